@@ -1,0 +1,141 @@
+// The retained display tree: objects with a place, a scale, children in depth order, drawn shapes and pointer
+// events.
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/Signal.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+class DisplayObject;
+class Stage;
+using DisplayPtr = std::shared_ptr<DisplayObject>;
+
+// A simple drawn shape in the object's own coordinates.
+struct Shape {
+    enum class Kind { Rect, RoundRect, Ellipse, Line, Text };
+    Kind kind = Kind::Rect;
+    Rect rect;              // bounds; for a line, from (x, y) to (x + width, y + height)
+    Color fill = 0;         // 0 alpha means no fill
+    Color stroke = 0;       // 0 alpha means no outline
+    double strokeWidth = 1;
+    double radius = 0;      // corner radius of a rounded rectangle
+    std::string text;       // a static text drawn in rect
+    double fontSize = 16;
+    bool bold = false;
+    int align = 0;          // 0 left, 1 centre, 2 right
+};
+
+struct PointerEvent {
+    Point stage;       // position on the stage
+    Point local;       // position in the target's coordinates
+    DisplayObject* target = nullptr;
+};
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+public:
+    DisplayObject();
+    virtual ~DisplayObject();
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
+
+    // What kind of object this is, for dumps ("sprite", "clip", "text", "button", "stage").
+    virtual const char* kind() const { return "sprite"; }
+
+    std::string name;
+    double x = 0;
+    double y = 0;
+    double scaleX = 1;
+    double scaleY = 1;
+    double alpha = 1;
+    bool visible = true;
+    // Whether pointer events can target this object and its children.
+    bool mouseEnabled = true;
+    bool mouseChildren = true;
+    // Shows the hand pointer while over this object (a per-button setting).
+    bool useHandCursor = false;
+    // Whether a click on this object should reach listeners: a "button" in the sense of the pointer.
+    bool buttonMode = false;
+
+    // The shapes drawn under the children, in order.
+    std::vector<Shape> graphics;
+    // Clipping rectangle in own coordinates (a mask); none draws everything.
+    std::optional<Rect> clip;
+
+    // Bounds in own coordinates: drawn shapes united with the children's transformed bounds.
+    virtual Rect localBounds() const;
+    // Bounds in the parent's coordinates.
+    Rect bounds() const;
+    double width() const;
+    double height() const;
+    // Sets the scale so that the bounds reach the given size (nothing when the unscaled size is 0).
+    void setWidth(double w);
+    void setHeight(double h);
+
+    // Children in depth order, the last on top.
+    void addChild(const DisplayPtr& child);           // moves it from any earlier parent to the top
+    void addChildAt(const DisplayPtr& child, std::size_t index);
+    void removeChild(const DisplayPtr& child);        // an absent child is harmless
+    void removeChild(DisplayObject* child);
+    void removeChildAt(std::size_t index);
+    void removeAllChildren();
+    void removeFromParent();
+    DisplayPtr childByName(const std::string& name) const;
+    DisplayPtr childAt(std::size_t index) const;
+    std::size_t numChildren() const { return _children.size(); }
+    int childIndex(const DisplayObject* child) const; // -1 when absent
+    bool contains(const DisplayObject* other) const;  // itself or a descendant
+    const std::vector<DisplayPtr>& children() const { return _children; }
+    // Follows child names joined by "/" ("screen_mc/page_frame_mc"); none when a step is missing.
+    DisplayPtr find(const std::string& path) const;
+    template <class T>
+    std::shared_ptr<T> childAs(const std::string& path) const {
+        return std::dynamic_pointer_cast<T>(find(path));
+    }
+
+    DisplayObject* parent() const { return _parent; }
+    Stage* stage() const;
+    bool onStage() const { return stage() != nullptr; }
+
+    // Transforms between own coordinates and the stage.
+    Transform localTransform() const;
+    Transform globalTransform() const;
+    Point localToGlobal(Point p) const;
+    Point globalToLocal(Point p) const;
+    // Whether a stage point falls on this object's drawn shapes or any visible child.
+    virtual bool hitTest(Point stagePoint) const;
+
+    // Pointer events (down, up, click = down and up on the same object, over, out). They bubble from the
+    // target up through its parents; PointerEvent::target is the deepest object hit.
+    Signal<const PointerEvent&> onMouseDown;
+    Signal<const PointerEvent&> onMouseUp;
+    Signal<const PointerEvent&> onClick;
+    Signal<const PointerEvent&> onMouseOver;
+    Signal<const PointerEvent&> onMouseOut;
+    // Once per stage frame while on the stage.
+    Signal<> onEnterFrame;
+    Signal<> onAddedToStage;
+    Signal<> onRemovedFromStage;
+
+    // Called by the stage once per frame, depth first: timeline playback of clips.
+    virtual void advanceFrame();
+
+    // One line of the tree dump: kind, frame and label, visibility, position, text (without the path).
+    virtual std::string describe() const;
+
+protected:
+    virtual void childrenChanged() {}
+    void notifyStage(bool added);
+
+private:
+    friend class Stage;
+    DisplayObject* _parent = nullptr;
+    std::vector<DisplayPtr> _children;
+};
+
+} // namespace vx

@@ -1,0 +1,104 @@
+// The one event loop of the app: a millisecond clock, timers, frame ticks and results handed back by workers.
+#pragma once
+
+#include "platform/Signal.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <deque>
+#include <unordered_map>
+
+namespace vx {
+
+using TimerId = std::uint64_t;
+
+// Time is virtual in tests (it moves only through advance) and real in the app (runFor/step follow the
+// steady clock). Everything runs on the thread that drives the loop; only post() and the work tickets may be
+// used from other threads.
+class EventLoop {
+public:
+    enum class Mode { Virtual, Real };
+
+    explicit EventLoop(Mode mode = Mode::Virtual);
+    ~EventLoop();
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+
+    Mode mode() const { return _mode; }
+
+    // Milliseconds since the loop was made.
+    std::int64_t now() const { return _now; }
+
+    // Timers. Handles are never reused; cancelling an unknown, spent or cancelled handle is harmless. A timer
+    // cancelled before it fires never fires, even when it is due in the same tick. Timers that fall due at
+    // the same time run in the order they were made. A delay below 0 counts as 0; a repeating timer's period
+    // is at least 1 ms.
+    TimerId setTimeout(std::int64_t delayMs, std::function<void()> fn);
+    TimerId setInterval(std::int64_t periodMs, std::function<void()> fn);
+    void cancel(TimerId id);
+    bool isPending(TimerId id) const;
+    std::size_t pendingTimers() const;
+
+    // Frame ticks at the stage frame rate, on the same clock as the timers.
+    void setFrameRate(int fps);
+    int frameRate() const { return _fps; }
+    Signal<>& onFrame() { return _onFrame; }
+
+    // Hands a function to the loop thread; safe from any thread. It runs at the loop's current time, before
+    // any timer that falls due later, in the order posted.
+    void post(std::function<void()> fn);
+
+    // Outstanding work on another thread whose result will come back through post(). In virtual time,
+    // advance() waits for every outstanding ticket before it moves the clock, so results arrive
+    // deterministically in the next step of the test.
+    void beginWork();
+    void endWork(); // call after the result has been posted
+
+    // Virtual time: runs everything due up to now + ms, in time order (posted work first at each instant).
+    void advance(std::int64_t ms);
+    // Runs posted work and timers due at the current time without moving the clock.
+    void runPending();
+
+    // Real time: runs what is due by the steady clock; returns ms until the next due timer or frame (capped).
+    std::int64_t stepRealtime(std::int64_t maxWaitMs = 16);
+    // Blocks until every outstanding worker ticket is done, then runs what was posted (used at exit).
+    void drainWork();
+
+    void quit() { _quit = true; }
+    bool quitRequested() const { return _quit; }
+
+private:
+    struct Timer {
+        TimerId id;
+        std::int64_t due;
+        std::int64_t period; // 0 for one-shot
+        std::function<void()> fn;
+    };
+
+    void runPosted();
+    bool runNextDueUpTo(std::int64_t limit);
+    void waitForWork();
+
+    Mode _mode;
+    std::int64_t _now = 0;
+    std::int64_t _realStart = 0;
+    TimerId _nextId = 0;
+    std::map<std::pair<std::int64_t, TimerId>, TimerId> _queue; // (due, order) -> id
+    std::unordered_map<TimerId, Timer> _timers;
+    std::uint64_t _order = 0;
+    int _fps = 30;
+    std::int64_t _nextFrameAt = 0;
+    TimerId _frameTimer = 0;
+    Signal<> _onFrame;
+    bool _quit = false;
+
+    mutable std::mutex _postMutex;
+    std::condition_variable _workDone;
+    std::deque<std::function<void()>> _posted;
+    int _outstanding = 0;
+};
+
+} // namespace vx

@@ -1,0 +1,96 @@
+// Clips with numbered and labelled frames, frame scripts, timeline playback and children that differ by frame.
+#pragma once
+
+#include "platform/DisplayObject.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// What the drawn timeline says to do on entering a frame.
+struct FrameAction {
+    enum class Kind { None, Stop, Play, GotoAndStop, GotoAndPlay };
+    Kind kind = Kind::None;
+    std::string target; // a label, or a frame number written as digits, for the goto kinds
+};
+
+// A child that the timeline places on a range of frames; it keeps its identity while the clip stays in range.
+struct TimelineChild {
+    int from = 1;
+    int to = 1;
+    std::function<DisplayPtr()> make;
+};
+
+struct Timeline {
+    int totalFrames = 1;
+    std::vector<std::pair<std::string, int>> labels; // label -> frame, in frame order; digit labels allowed
+    std::map<int, FrameAction> actions;
+    std::map<int, std::vector<Shape>> frameGraphics; // drawn on top of the base graphics on that frame
+    std::vector<TimelineChild> children;             // in depth order
+};
+
+class MovieClip : public DisplayObject {
+public:
+    MovieClip();                          // one empty frame
+    explicit MovieClip(Timeline timeline); // shows frame 1, playing when it has more than one frame
+    const char* kind() const override { return "clip"; }
+
+    int currentFrame() const { return _frame; }
+    int totalFrames() const { return _timeline.totalFrames; }
+    // The label of the current frame or of the nearest earlier labelled frame; empty when none.
+    std::string currentLabel() const;
+    // The label placed exactly on the current frame; empty when none.
+    std::string currentFrameLabel() const;
+    // The frame a label names, or 0 when the clip has no such label.
+    int frameOfLabel(const std::string& label) const;
+    const std::vector<std::pair<std::string, int>>& labels() const { return _timeline.labels; }
+
+    // Frame numbers are clamped to 1..totalFrames (frame 0 shows frame 1). A label that the clip lacks
+    // changes nothing and returns false.
+    void gotoAndStop(int frame);
+    bool gotoAndStop(const std::string& label);
+    void gotoAndPlay(int frame);
+    bool gotoAndPlay(const std::string& label);
+    void play() { _playing = true; }
+    void stop() { _playing = false; }
+    bool isPlaying() const { return _playing; }
+    void nextFrame();
+    void prevFrame();
+
+    // A script of the code, run each time the clip enters that frame (after the timeline's own action).
+    // Passing an empty function removes it.
+    void addFrameScript(int frame, std::function<void()> script);
+
+    // Advances a playing clip by one frame (wrapping to frame 1 after the last), then its children.
+    void advanceFrame() override;
+    std::string describe() const override;
+
+protected:
+    void enterFrame(int frame);
+    void syncTimelineChildren();
+
+private:
+    Timeline _timeline;
+    std::vector<Shape> _baseGraphics;
+    std::vector<DisplayPtr> _timelineInstances; // one slot per Timeline::children entry, empty when off
+    std::map<int, std::function<void()>> _scripts;
+    int _frame = 1;
+    bool _playing = false;
+    int _scriptDepth = 0;
+};
+
+using ClipPtr = std::shared_ptr<MovieClip>;
+
+// A clip that acts as a button: frames 1 up, 2 over, 3 down when the asset has them; shows the hand pointer.
+class Button : public MovieClip {
+public:
+    Button();
+    explicit Button(Timeline timeline);
+    const char* kind() const override { return "button"; }
+    bool enabled = true;
+};
+
+} // namespace vx

@@ -1,0 +1,111 @@
+// A list of listeners for one kind of event, with the delivery rules every event source of the runtime follows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vx {
+
+using ListenerToken = std::uint64_t;
+
+// Delivery rules:
+// - a listener added while an event is being delivered does not receive that event;
+// - a listener removed during delivery is not called afterwards, even by that same delivery;
+// - connecting with an identity that is already connected has no effect and returns the existing token
+//   (std::function has no equality, so the caller names the listener when it needs that rule);
+// - tokens are never reused.
+template <class... Args>
+class Signal {
+public:
+    using Listener = std::function<void(Args...)>;
+
+    ListenerToken connect(Listener fn, const void* identity = nullptr) {
+        if (identity != nullptr) {
+            for (const auto& e : *_entries) {
+                if (e->alive && e->identity == identity) {
+                    return e->token;
+                }
+            }
+        }
+        auto e = std::make_shared<Entry>();
+        e->token = ++_nextToken;
+        e->identity = identity;
+        e->fn = std::move(fn);
+        copyOnWrite();
+        _entries->push_back(e);
+        return e->token;
+    }
+
+    // Removes the listener with this token; an unknown token is harmless.
+    void disconnect(ListenerToken token) {
+        for (std::size_t i = 0; i < _entries->size(); ++i) {
+            if ((*_entries)[i]->token == token) {
+                (*_entries)[i]->alive = false;
+                copyOnWrite();
+                _entries->erase(_entries->begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    }
+
+    // Removes the listener connected under this identity, if any.
+    void disconnectIdentity(const void* identity) {
+        for (const auto& e : *_entries) {
+            if (e->alive && e->identity == identity) {
+                disconnect(e->token);
+                return;
+            }
+        }
+    }
+
+    bool isConnected(ListenerToken token) const {
+        for (const auto& e : *_entries) {
+            if (e->token == token) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void disconnectAll() {
+        for (const auto& e : *_entries) {
+            e->alive = false;
+        }
+        _entries = std::make_shared<std::vector<std::shared_ptr<Entry>>>();
+    }
+
+    std::size_t size() const { return _entries->size(); }
+    bool empty() const { return _entries->empty(); }
+
+    void emit(Args... args) {
+        // The snapshot keeps listeners added during delivery out of this delivery.
+        auto snapshot = _entries;
+        for (const auto& e : *snapshot) {
+            if (e->alive) {
+                e->fn(args...);
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        ListenerToken token = 0;
+        const void* identity = nullptr;
+        Listener fn;
+        bool alive = true;
+    };
+
+    void copyOnWrite() {
+        if (_entries.use_count() > 1) {
+            _entries = std::make_shared<std::vector<std::shared_ptr<Entry>>>(*_entries);
+        }
+    }
+
+    std::shared_ptr<std::vector<std::shared_ptr<Entry>>> _entries =
+        std::make_shared<std::vector<std::shared_ptr<Entry>>>();
+    ListenerToken _nextToken = 0;
+};
+
+} // namespace vx
