@@ -1,0 +1,171 @@
+// The real-time window of the app, on SDL video.
+#include "frontend/AppWindow.h"
+
+#include "frontend/FontCache.h"
+#include "frontend/Renderer.h"
+#include "platform/EventLoop.h"
+#include "platform/Stage.h"
+
+#include <cstdlib>
+
+namespace vx {
+
+namespace {
+
+bool hasDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && *v != '\0';
+    };
+    return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+AppWindow::AppWindow(int width, int height, bool fullscreen, FontCache& fonts) {
+    if (!hasDisplay()) {
+        throw NoDisplayError("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw NoDisplayError(std::string("cannot start the video system: ") + SDL_GetError());
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    _window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (_window == nullptr) {
+        std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw NoDisplayError("cannot open the window: " + why);
+    }
+    _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    if (_sdl == nullptr) {
+        _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (_sdl == nullptr) {
+        std::string why = SDL_GetError();
+        SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot draw in the window: " + why);
+    }
+    SDL_GetWindowSize(_window, &_width, &_height);
+    _renderer = std::make_unique<Renderer>(_sdl, fonts);
+    _arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    _hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    SDL_StartTextInput();
+}
+
+AppWindow::~AppWindow() {
+    SDL_StopTextInput();
+    _renderer.reset();
+    if (_hand != nullptr) {
+        SDL_FreeCursor(_hand);
+    }
+    if (_arrow != nullptr) {
+        SDL_FreeCursor(_arrow);
+    }
+    SDL_DestroyRenderer(_sdl);
+    SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void AppWindow::run(EventLoop& loop, Stage& stage) {
+    bool frameDue = true;
+    ListenerToken token = loop.onFrame().connect([&frameDue] { frameDue = true; });
+    SDL_Event event;
+    while (!loop.quitRequested()) {
+        while (!loop.quitRequested() && SDL_PollEvent(&event)) {
+            handle(event, loop, stage);
+        }
+        if (loop.quitRequested()) {
+            break;
+        }
+        std::int64_t wait = loop.stepRealtime(16);
+        if (frameDue) {
+            frameDue = false;
+            int outW = 0;
+            int outH = 0;
+            SDL_GetRendererOutputSize(_sdl, &outW, &outH);
+            double scale = stage.stageWidth() > 0 ? static_cast<double>(outW) / stage.stageWidth() : 1;
+            _renderer->draw(stage, scale);
+            SDL_RenderPresent(_sdl);
+            updateCursor(stage);
+        }
+        if (wait > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0) {
+            handle(event, loop, stage);
+        }
+    }
+    loop.onFrame().disconnect(token);
+    loop.drainWork();
+}
+
+void AppWindow::handle(const SDL_Event& event, EventLoop& loop, Stage& stage) {
+    switch (event.type) {
+    case SDL_QUIT:
+        loop.quit();
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            loop.quit();
+        } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+            _pointerInside = false;
+        } else if (event.window.event == SDL_WINDOWEVENT_ENTER) {
+            _pointerInside = true;
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        _pointerInside = true;
+        _pointerX = event.motion.x;
+        _pointerY = event.motion.y;
+        stage.pointerMove(stagePoint(event.motion.x, event.motion.y, stage));
+        updateCursor(stage);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            stage.pointerDown(stagePoint(event.button.x, event.button.y, stage));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            stage.pointerUp(stagePoint(event.button.x, event.button.y, stage));
+            updateCursor(stage);
+        }
+        break;
+    case SDL_TEXTINPUT:
+        stage.textInput(event.text.text);
+        break;
+    case SDL_KEYDOWN: {
+        SDL_Keycode key = event.key.keysym.sym;
+        // Held-down editing keys repeat; Return and Tab act once per press.
+        if (key == SDLK_BACKSPACE) {
+            stage.keyDown("BackSpace");
+        } else if (key == SDLK_LEFT) {
+            stage.keyDown("Left");
+        } else if (key == SDLK_RIGHT) {
+            stage.keyDown("Right");
+        } else if (event.key.repeat == 0 && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+            stage.keyDown("Return");
+        } else if (event.key.repeat == 0 && key == SDLK_TAB) {
+            stage.keyDown("Tab");
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+Point AppWindow::stagePoint(int x, int y, const Stage& stage) const {
+    double fx = _width > 0 ? static_cast<double>(stage.stageWidth()) / _width : 1;
+    double fy = _height > 0 ? static_cast<double>(stage.stageHeight()) / _height : 1;
+    return {x * fx, y * fy};
+}
+
+void AppWindow::updateCursor(const Stage& stage) {
+    bool hand = _pointerInside && stage.handCursorAt(stagePoint(_pointerX, _pointerY, stage));
+    if (hand != _handShown && _arrow != nullptr && _hand != nullptr) {
+        SDL_SetCursor(hand ? _hand : _arrow);
+        _handShown = hand;
+    }
+}
+
+} // namespace vx
