@@ -54,20 +54,25 @@ public:
     double scaleY = 1;
     double alpha = 1;
     bool visible = true;
-    // Whether pointer events can target this object and its children.
+    // Whether pointer events can target this object and its children; when false the pointer passes through
+    // the whole subtree to what lies below.
     bool mouseEnabled = true;
+    // When false the children are not targets of their own: a hit on any of them targets this object.
     bool mouseChildren = true;
-    // Shows the hand pointer while over this object (a per-button setting).
+    // Shows the hand pointer while over this object or anything inside it (a per-button setting).
     bool useHandCursor = false;
-    // Whether a click on this object should reach listeners: a "button" in the sense of the pointer.
+    // A "button" in the sense of the pointer: a press and a release anywhere within it make a click on it,
+    // even when they fall on different children (Button sets it).
     bool buttonMode = false;
 
-    // The shapes drawn under the children, in order.
+    // The shapes drawn under the children, in order. A shape with neither fill nor outline draws nothing and
+    // is not hit, but still counts in the bounds (the asset library uses one for a clip's nominal size).
     std::vector<Shape> graphics;
     // Clipping rectangle in own coordinates (a mask); none draws everything.
     std::optional<Rect> clip;
 
-    // Bounds in own coordinates: drawn shapes united with the children's transformed bounds.
+    // Bounds in own coordinates: drawn shapes united with the visible children's transformed bounds, cut to
+    // the clipping rectangle.
     virtual Rect localBounds() const;
     // Bounds in the parent's coordinates.
     Rect bounds() const;
@@ -78,11 +83,13 @@ public:
     void setHeight(double h);
 
     // Children in depth order, the last on top.
+    // Adding moves the child from any earlier parent (raising its removal first); null, the object itself or
+    // one of its ancestors throws std::invalid_argument.
     void addChild(const DisplayPtr& child);           // moves it from any earlier parent to the top
-    void addChildAt(const DisplayPtr& child, std::size_t index);
+    void addChildAt(const DisplayPtr& child, std::size_t index); // an index past the end puts it on top
     void removeChild(const DisplayPtr& child);        // an absent child is harmless
     void removeChild(DisplayObject* child);
-    void removeChildAt(std::size_t index);
+    void removeChildAt(std::size_t index);            // an index past the end is harmless
     void removeAllChildren();
     void removeFromParent();
     DisplayPtr childByName(const std::string& name) const;
@@ -91,7 +98,8 @@ public:
     int childIndex(const DisplayObject* child) const; // -1 when absent
     bool contains(const DisplayObject* other) const;  // itself or a descendant
     const std::vector<DisplayPtr>& children() const { return _children; }
-    // Follows child names joined by "/" ("screen_mc/page_frame_mc"); none when a step is missing.
+    // Follows child names joined by "/" ("screen_mc/page_frame_mc"), the first child of a name at each step;
+    // none when a step is missing.
     DisplayPtr find(const std::string& path) const;
     template <class T>
     std::shared_ptr<T> childAs(const std::string& path) const {
@@ -107,11 +115,17 @@ public:
     Transform globalTransform() const;
     Point localToGlobal(Point p) const;
     Point globalToLocal(Point p) const;
-    // Whether a stage point falls on this object's drawn shapes or any visible child.
+    // Whether a stage point falls on this visible object's drawn shapes or any visible child (inside the
+    // clipping rectangle). Geometry only: mouseEnabled is the stage's business.
     virtual bool hitTest(Point stagePoint) const;
+    // Whether a point in own coordinates falls on this object's own drawn shapes, children aside: the area of
+    // a rectangle, rounded rectangle, ellipse or text shape, within half the stroke width of a line.
+    virtual bool shapesContain(Point local) const;
 
-    // Pointer events (down, up, click = down and up on the same object, over, out). They bubble from the
-    // target up through its parents; PointerEvent::target is the deepest object hit.
+    // Pointer events (down, up, click = down and up on the same object, over, out). Down, up and click bubble
+    // from the target up through its parents to the stage; PointerEvent::target is the deepest object hit.
+    // Over and out reach the target and each parent that the pointer enters or leaves with it, not a parent
+    // that it stays within (so moving between two children of a button raises nothing on the button).
     Signal<const PointerEvent&> onMouseDown;
     Signal<const PointerEvent&> onMouseUp;
     Signal<const PointerEvent&> onClick;
@@ -125,7 +139,8 @@ public:
     // Called by the stage once per frame, depth first: timeline playback of clips.
     virtual void advanceFrame();
 
-    // One line of the tree dump: kind, frame and label, visibility, position, text (without the path).
+    // One line of the tree dump without the path: kind, frame and label for clips, "visible" or "hidden",
+    // position, and the text of a text field (as drawn: a password field shows its mask).
     virtual std::string describe() const;
 
 protected:

@@ -28,12 +28,21 @@ struct Timeline {
     int totalFrames = 1;
     std::vector<std::pair<std::string, int>> labels; // label -> frame, in frame order; digit labels allowed
     std::map<int, FrameAction> actions;
+    std::vector<Shape> graphics;                     // the base graphics, drawn on every frame
     std::map<int, std::vector<Shape>> frameGraphics; // drawn on top of the base graphics on that frame
-    std::vector<TimelineChild> children;             // in depth order
+    std::vector<TimelineChild> children;             // in depth order, below children added by code
 };
 
+// Entering a frame (by playback or by a goto to another frame) places and removes the timeline's children,
+// sets `graphics` to the base graphics plus the frame's (only in clips that draw per frame, so shapes that
+// code adds to other clips stay), then runs the frame's action and then its code script. A goto to the frame
+// already shown enters nothing: it only sets playing or stopped. Frames entered from inside actions and
+// scripts nest at most MAX_FRAME_DEPTH deep; deeper, the frame is shown but its action and script are
+// skipped, so two frames that go to each other cannot loop forever.
 class MovieClip : public DisplayObject {
 public:
+    static constexpr int MAX_FRAME_DEPTH = 16;
+
     MovieClip();                          // one empty frame
     explicit MovieClip(Timeline timeline); // shows frame 1, playing when it has more than one frame
     const char* kind() const override { return "clip"; }
@@ -60,8 +69,8 @@ public:
     void nextFrame();
     void prevFrame();
 
-    // A script of the code, run each time the clip enters that frame (after the timeline's own action).
-    // Passing an empty function removes it.
+    // A script of the code, run each time the clip enters that frame (after the timeline's own action), one
+    // per frame: a new one replaces the old. Passing an empty function removes it.
     void addFrameScript(int frame, std::function<void()> script);
 
     // Advances a playing clip by one frame (wrapping to frame 1 after the last), then its children.
@@ -73,8 +82,9 @@ protected:
     void syncTimelineChildren();
 
 private:
+    void runAction(const FrameAction& action);
+
     Timeline _timeline;
-    std::vector<Shape> _baseGraphics;
     std::vector<DisplayPtr> _timelineInstances; // one slot per Timeline::children entry, empty when off
     std::map<int, std::function<void()>> _scripts;
     int _frame = 1;
@@ -85,12 +95,17 @@ private:
 using ClipPtr = std::shared_ptr<MovieClip>;
 
 // A clip that acts as a button: frames 1 up, 2 over, 3 down when the asset has them; shows the hand pointer.
+// It starts stopped on frame 1. A disabled button stays on its up frame, shows no hand pointer, and neither
+// it nor anything inside it raises down, up or click (the pointer does not pass through it either).
 class Button : public MovieClip {
 public:
     Button();
     explicit Button(Timeline timeline);
     const char* kind() const override { return "button"; }
     bool enabled = true;
+
+private:
+    void showState(int frame);
 };
 
 } // namespace vx

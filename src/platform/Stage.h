@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -13,7 +14,8 @@ class EventLoop;
 
 class Stage : public DisplayObject {
 public:
-    // Connects to the loop's frame ticks for timeline playback and per-frame events.
+    // Connects to the loop's frame ticks for timeline playback and per-frame events; the loop must outlive
+    // the stage. Destroying the stage takes its children off it (they hear onRemovedFromStage).
     Stage(EventLoop& loop, int width, int height);
     ~Stage() override;
     const char* kind() const override { return "stage"; }
@@ -25,36 +27,52 @@ public:
     std::string align = "TL";
     std::string scaleMode = "noScale";
 
-    // Input from the window or from a test, in stage coordinates.
+    // Input from the window or from a test, in stage coordinates. Over empty stage the stage itself is the
+    // target. A press focuses the input field it hits and takes the focus away from any other. Objects of
+    // the dispatch are held until it ends, so a handler may remove any of them (itself included) safely.
     void pointerMove(Point p);
     void pointerDown(Point p);
     void pointerUp(Point p);
+    // Typing into the focused input field.
     void textInput(const std::string& utf8);
-    // "Return", "BackSpace", "Tab", "Left", "Right"
+    // "BackSpace" deletes before the caret, "Left" and "Right" move it, "Tab" focuses the next visible
+    // input field of the stage in tree order (wrapping), "Return" does nothing; other keys are ignored.
     void keyDown(const std::string& key);
 
     // The deepest visible, pointer-enabled object under the point; null over empty stage.
     DisplayPtr hitTarget(Point p) const;
+    // Whether the object under the point, or one of its parents, asks for the hand pointer.
     bool handCursorAt(Point p) const;
 
-    std::shared_ptr<TextField> focus() const { return _focus.lock(); }
+    // The focused field while it is on this stage, else none.
+    std::shared_ptr<TextField> focus() const;
     void setFocus(const std::shared_ptr<TextField>& field);
 
     // One frame: timeline playback, then the per-frame event of every object on the stage.
     void tickFrame();
 
-    // The tree as text, one object a line: path, then describe().
+    // The tree below the stage as text, one object a line, depth first in depth order: its path from the
+    // stage (child names joined by "/", an unnamed child as "#" and its index), a blank, then describe():
+    //   screen_mc/message_mc clip frame=4 label="win" visible x=0 y=300
+    //   screen_mc/#2 text hidden x=10 y=5 text="LINE 1\nLINE 2"
     std::string dump() const;
 
     EventLoop& loop() const { return _loop; }
 
 private:
+    void updateOver(Point p);
+    std::vector<DisplayPtr> chainOf(DisplayObject* target) const;
+    bool swallowed(DisplayObject* target) const;
+    template <class Select>
+    void dispatch(DisplayObject* target, Point p, Select select);
+
     EventLoop& _loop;
     int _width;
     int _height;
     ListenerToken _frameToken = 0;
-    std::weak_ptr<DisplayObject> _over;
+    std::vector<std::weak_ptr<DisplayObject>> _overChain; // the hovered object and its parents below the stage
     std::weak_ptr<DisplayObject> _pressed;
+    bool _pressedStage = false; // a press on empty stage is held
     std::weak_ptr<TextField> _focus;
 };
 

@@ -22,8 +22,9 @@ public:
     const char* kind() const override { return "text"; }
 
     const std::string& text() const { return _text; }
+    // Sets the text as it stands (maxChars limits typing only) and puts the caret at its end.
     void setText(const std::string& utf8);
-    void appendText(const std::string& utf8);
+    void appendText(const std::string& utf8); // keeps the caret
 
     TextFormat format() const { return _format; }
     void setFormat(const TextFormat& f);
@@ -45,26 +46,44 @@ public:
     std::size_t caret() const { return _caret; }
     void setCaret(std::size_t c);
     std::size_t length() const; // in characters
-    void insertText(const std::string& utf8); // at the caret, honouring maxChars
+    // The editing steps of typing: each raises onChange when it changed the text. insertText puts the text at
+    // the caret, drops control characters (line breaks too, unless the field is multiline) and what does
+    // not fit in maxChars; backspace removes the whole character before the caret.
+    void insertText(const std::string& utf8);
     void backspace();
 
     // What is drawn: the text, or its mask for a password field.
     std::string displayText() const;
-    // Changes with every change of what is drawn, so renderers can cache one texture per field.
-    std::uint64_t revision() const { return _revision; }
+    // Changes with every change of what is drawn (text, format, box, colours, flags, caret), also through the
+    // public fields, so renderers can cache one texture per field.
+    std::uint64_t revision() const;
 
     // Raised after the user's typing changed the text (not after setText).
     Signal<> onChange;
 
+    // The whole box counts: its bounds, and where the pointer hits it.
     Rect localBounds() const override;
     bool hitTest(Point stagePoint) const override;
+    bool shapesContain(Point local) const override;
     std::string describe() const override;
 
 private:
+    struct Look {
+        std::string text;
+        TextFormat format;
+        double boxWidth = 0, boxHeight = 0;
+        bool multiline = false, wordWrap = false, input = false, password = false;
+        Color background = 0, border = 0;
+        std::size_t caret = 0;
+        bool operator==(const Look& o) const;
+    };
+    Look look() const;
+
     std::string _text;
     TextFormat _format;
     std::size_t _caret = 0;
-    std::uint64_t _revision = 1;
+    mutable Look _seen;
+    mutable std::uint64_t _revision = 1;
 };
 
 using TextPtr = std::shared_ptr<TextField>;

@@ -1,0 +1,330 @@
+// The retained display tree: parenting, bounds, transforms, hit tests and stage notifications.
+#include "platform/DisplayObject.h"
+
+#include "platform/DumpText.h"
+#include "platform/Stage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace vx {
+
+namespace {
+
+bool drawn(const Shape& s) {
+    return (s.fill >> 24) != 0 || (s.stroke >> 24) != 0;
+}
+
+Rect normalized(const Rect& r) {
+    double l = std::min(r.x, r.x + r.width), t = std::min(r.y, r.y + r.height);
+    return {l, t, std::abs(r.width), std::abs(r.height)};
+}
+
+Rect shapeBounds(const Shape& s) {
+    Rect r = normalized(s.rect);
+    if (s.kind == Shape::Kind::Line) {
+        // A straight line has no area, so its stroke gives it one; otherwise it would vanish from the bounds.
+        double half = std::max(s.strokeWidth, 1.0) / 2;
+        r = {r.x - half, r.y - half, r.width + 2 * half, r.height + 2 * half};
+    }
+    return r;
+}
+
+bool shapeContains(const Shape& s, Point p) {
+    Rect r = normalized(s.rect);
+    switch (s.kind) {
+    case Shape::Kind::Rect:
+    case Shape::Kind::RoundRect:
+    case Shape::Kind::Text:
+        return r.contains(p);
+    case Shape::Kind::Ellipse: {
+        if (r.empty()) {
+            return false;
+        }
+        double rx = r.width / 2, ry = r.height / 2;
+        double dx = (p.x - r.x - rx) / rx, dy = (p.y - r.y - ry) / ry;
+        return dx * dx + dy * dy <= 1;
+    }
+    case Shape::Kind::Line: {
+        double x1 = s.rect.x, y1 = s.rect.y, vx = s.rect.width, vy = s.rect.height;
+        double len2 = vx * vx + vy * vy;
+        double t = len2 == 0 ? 0 : std::clamp(((p.x - x1) * vx + (p.y - y1) * vy) / len2, 0.0, 1.0);
+        double ex = p.x - (x1 + t * vx), ey = p.y - (y1 + t * vy);
+        double half = std::max(s.strokeWidth, 1.0) / 2;
+        return ex * ex + ey * ey <= half * half;
+    }
+    }
+    return false;
+}
+
+// A zero scale draws nothing and cannot be inverted, so nothing on it can be hit.
+bool invertible(const DisplayObject& o) {
+    return o.scaleX != 0 && o.scaleY != 0;
+}
+
+void collectSubtree(DisplayObject& o, std::vector<DisplayPtr>& out) {
+    for (const auto& c : o.children()) {
+        out.push_back(c);
+        collectSubtree(*c, out);
+    }
+}
+
+} // namespace
+
+DisplayObject::DisplayObject() = default;
+
+DisplayObject::~DisplayObject() {
+    // Children that outlive their parent through other owners must not point back at it.
+    for (const auto& c : _children) {
+        c->_parent = nullptr;
+    }
+}
+
+Rect DisplayObject::localBounds() const {
+    Rect r;
+    for (const auto& s : graphics) {
+        r = r.united(shapeBounds(s));
+    }
+    for (const auto& c : _children) {
+        if (c->visible) {
+            r = r.united(c->bounds());
+        }
+    }
+    if (clip) {
+        r = r.intersected(*clip);
+    }
+    return r;
+}
+
+Rect DisplayObject::bounds() const {
+    Rect local = localBounds();
+    if (local.empty()) {
+        return {};
+    }
+    return localTransform().applyRect(local);
+}
+
+double DisplayObject::width() const {
+    return bounds().width;
+}
+
+double DisplayObject::height() const {
+    return bounds().height;
+}
+
+void DisplayObject::setWidth(double w) {
+    Rect local = localBounds();
+    if (local.width > 0) {
+        scaleX = w / local.width;
+    }
+}
+
+void DisplayObject::setHeight(double h) {
+    Rect local = localBounds();
+    if (local.height > 0) {
+        scaleY = h / local.height;
+    }
+}
+
+void DisplayObject::addChild(const DisplayPtr& child) {
+    addChildAt(child, _children.size());
+}
+
+void DisplayObject::addChildAt(const DisplayPtr& child, std::size_t index) {
+    if (!child) {
+        throw std::invalid_argument("addChild: no child given");
+    }
+    if (child->contains(this)) {
+        throw std::invalid_argument("addChild: an object cannot be placed inside itself");
+    }
+    DisplayPtr keep = child;
+    if (child->_parent != nullptr) {
+        child->_parent->removeChild(child.get());
+        if (child->_parent != nullptr) {
+            return; // a removal handler has placed it elsewhere; that wins
+        }
+    }
+    index = std::min(index, _children.size());
+    _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), child);
+    child->_parent = this;
+    childrenChanged();
+    if (child->onStage()) {
+        child->notifyStage(true);
+    }
+}
+
+void DisplayObject::removeChild(const DisplayPtr& child) {
+    removeChild(child.get());
+}
+
+void DisplayObject::removeChild(DisplayObject* child) {
+    if (child == nullptr || child->_parent != this) {
+        return;
+    }
+    auto it = std::find_if(_children.begin(), _children.end(), [&](const DisplayPtr& c) { return c.get() == child; });
+    if (it == _children.end()) {
+        return;
+    }
+    DisplayPtr keep = *it;
+    bool wasOnStage = onStage();
+    _children.erase(it);
+    child->_parent = nullptr;
+    childrenChanged();
+    if (wasOnStage) {
+        child->notifyStage(false);
+    }
+}
+
+void DisplayObject::removeChildAt(std::size_t index) {
+    if (index < _children.size()) {
+        removeChild(_children[index].get());
+    }
+}
+
+void DisplayObject::removeAllChildren() {
+    while (!_children.empty()) {
+        removeChild(_children.back().get());
+    }
+}
+
+void DisplayObject::removeFromParent() {
+    if (_parent != nullptr) {
+        _parent->removeChild(this);
+    }
+}
+
+DisplayPtr DisplayObject::childByName(const std::string& childName) const {
+    for (const auto& c : _children) {
+        if (c->name == childName) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+DisplayPtr DisplayObject::childAt(std::size_t index) const {
+    return index < _children.size() ? _children[index] : nullptr;
+}
+
+int DisplayObject::childIndex(const DisplayObject* child) const {
+    for (std::size_t i = 0; i < _children.size(); ++i) {
+        if (_children[i].get() == child) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool DisplayObject::contains(const DisplayObject* other) const {
+    for (const DisplayObject* o = other; o != nullptr; o = o->_parent) {
+        if (o == this) {
+            return true;
+        }
+    }
+    return false;
+}
+
+DisplayPtr DisplayObject::find(const std::string& path) const {
+    if (path.empty()) {
+        return nullptr;
+    }
+    const DisplayObject* at = this;
+    DisplayPtr found;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t slash = path.find('/', start);
+        found = at->childByName(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (!found || slash == std::string::npos) {
+            return found;
+        }
+        at = found.get();
+        start = slash + 1;
+    }
+}
+
+Stage* DisplayObject::stage() const {
+    const DisplayObject* root = this;
+    while (root->_parent != nullptr) {
+        root = root->_parent;
+    }
+    return const_cast<Stage*>(dynamic_cast<const Stage*>(root));
+}
+
+Transform DisplayObject::localTransform() const {
+    return {scaleX, 0, 0, scaleY, x, y};
+}
+
+Transform DisplayObject::globalTransform() const {
+    Transform t = localTransform();
+    for (const DisplayObject* p = _parent; p != nullptr; p = p->_parent) {
+        t = t.then(p->localTransform());
+    }
+    return t;
+}
+
+Point DisplayObject::localToGlobal(Point p) const {
+    return globalTransform().apply(p);
+}
+
+Point DisplayObject::globalToLocal(Point p) const {
+    return globalTransform().inverse().apply(p);
+}
+
+bool DisplayObject::shapesContain(Point local) const {
+    for (const auto& s : graphics) {
+        if (drawn(s) && shapeContains(s, local)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DisplayObject::hitTest(Point stagePoint) const {
+    if (!visible || !invertible(*this)) {
+        return false;
+    }
+    Point local = globalToLocal(stagePoint);
+    if (clip && !clip->contains(local)) {
+        return false;
+    }
+    if (shapesContain(local)) {
+        return true;
+    }
+    return std::any_of(_children.begin(), _children.end(),
+                       [&](const DisplayPtr& c) { return c->hitTest(stagePoint); });
+}
+
+void DisplayObject::advanceFrame() {
+    // A snapshot, since playback may change the children; one removed meanwhile is not advanced.
+    auto snapshot = _children;
+    for (const auto& c : snapshot) {
+        if (c->_parent == this) {
+            c->advanceFrame();
+        }
+    }
+}
+
+std::string DisplayObject::describe() const {
+    return std::string(kind()) + (visible ? " visible" : " hidden") + " x=" + dumptext::number(x) +
+           " y=" + dumptext::number(y);
+}
+
+void DisplayObject::notifyStage(bool added) {
+    // Held for the whole delivery: a handler may drop the last other owner of any object here.
+    auto self = weak_from_this().lock();
+    std::vector<DisplayPtr> subtree;
+    collectSubtree(*this, subtree);
+    std::vector<DisplayObject*> order{this};
+    for (const auto& o : subtree) {
+        order.push_back(o.get());
+    }
+    for (DisplayObject* o : order) {
+        // A handler may have moved things: only objects whose state still matches hear of it.
+        if (o->onStage() == added) {
+            (added ? o->onAddedToStage : o->onRemovedFromStage).emit();
+        }
+    }
+}
+
+} // namespace vx

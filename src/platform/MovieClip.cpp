@@ -1,0 +1,246 @@
+// Clips with frames, labels, frame actions and scripts, playback and children that differ by frame; buttons.
+#include "platform/MovieClip.h"
+
+#include "platform/DumpText.h"
+
+#include <algorithm>
+
+namespace vx {
+
+namespace {
+
+bool allDigits(const std::string& s) {
+    return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+MovieClip::MovieClip() : MovieClip(Timeline{}) {}
+
+MovieClip::MovieClip(Timeline timeline) : _timeline(std::move(timeline)) {
+    _timeline.totalFrames = std::max(1, _timeline.totalFrames);
+    std::stable_sort(_timeline.labels.begin(), _timeline.labels.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    _timelineInstances.resize(_timeline.children.size());
+    _playing = _timeline.totalFrames > 1;
+    graphics = _timeline.graphics;
+    _frame = 0; // so that frame 1 is entered, with its children and its action
+    enterFrame(1);
+}
+
+std::string MovieClip::currentLabel() const {
+    const std::string* best = nullptr;
+    int bestFrame = 0;
+    for (const auto& [label, frame] : _timeline.labels) {
+        if (frame <= _frame && frame > bestFrame) {
+            best = &label;
+            bestFrame = frame;
+        }
+    }
+    return best ? *best : std::string();
+}
+
+std::string MovieClip::currentFrameLabel() const {
+    for (const auto& [label, frame] : _timeline.labels) {
+        if (frame == _frame) {
+            return label;
+        }
+    }
+    return {};
+}
+
+int MovieClip::frameOfLabel(const std::string& label) const {
+    for (const auto& [l, frame] : _timeline.labels) {
+        if (l == label) {
+            return frame;
+        }
+    }
+    return 0;
+}
+
+void MovieClip::gotoAndStop(int frame) {
+    frame = std::clamp(frame, 1, _timeline.totalFrames);
+    _playing = false;
+    if (frame != _frame) {
+        enterFrame(frame);
+    }
+}
+
+bool MovieClip::gotoAndStop(const std::string& label) {
+    int frame = frameOfLabel(label);
+    if (frame == 0) {
+        return false;
+    }
+    gotoAndStop(frame);
+    return true;
+}
+
+void MovieClip::gotoAndPlay(int frame) {
+    frame = std::clamp(frame, 1, _timeline.totalFrames);
+    _playing = true;
+    if (frame != _frame) {
+        enterFrame(frame);
+    }
+}
+
+bool MovieClip::gotoAndPlay(const std::string& label) {
+    int frame = frameOfLabel(label);
+    if (frame == 0) {
+        return false;
+    }
+    gotoAndPlay(frame);
+    return true;
+}
+
+void MovieClip::nextFrame() {
+    gotoAndStop(_frame + 1);
+}
+
+void MovieClip::prevFrame() {
+    gotoAndStop(_frame - 1);
+}
+
+void MovieClip::addFrameScript(int frame, std::function<void()> script) {
+    if (script) {
+        _scripts[frame] = std::move(script);
+    } else {
+        _scripts.erase(frame);
+    }
+}
+
+void MovieClip::advanceFrame() {
+    // Children placed by this very step start on their first frame next tick, as drawn clips do.
+    auto snapshot = children();
+    auto self = weak_from_this().lock();
+    if (_playing && _timeline.totalFrames > 1) {
+        enterFrame(_frame % _timeline.totalFrames + 1);
+    }
+    for (const auto& c : snapshot) {
+        if (c->parent() == this) {
+            c->advanceFrame();
+        }
+    }
+}
+
+std::string MovieClip::describe() const {
+    std::string place = DisplayObject::describe();
+    std::string rest = place.substr(place.find(' '));
+    return std::string(kind()) + " frame=" + std::to_string(_frame) + " label=" + dumptext::quoted(currentLabel()) +
+           rest;
+}
+
+void MovieClip::enterFrame(int frame) {
+    // A script may drop the last owner of this clip; it must outlive its own frame change.
+    auto self = weak_from_this().lock();
+    _frame = frame;
+    syncTimelineChildren();
+    if (!_timeline.frameGraphics.empty()) {
+        graphics = _timeline.graphics;
+        if (auto it = _timeline.frameGraphics.find(frame); it != _timeline.frameGraphics.end()) {
+            graphics.insert(graphics.end(), it->second.begin(), it->second.end());
+        }
+    }
+    if (_scriptDepth >= MAX_FRAME_DEPTH) {
+        return;
+    }
+    ++_scriptDepth;
+    struct Depth {
+        int& d;
+        ~Depth() { --d; }
+    } depth{_scriptDepth};
+    if (auto it = _timeline.actions.find(frame); it != _timeline.actions.end()) {
+        runAction(it->second);
+    }
+    if (auto it = _scripts.find(frame); it != _scripts.end()) {
+        auto script = it->second; // the script may replace or remove itself
+        script();
+    }
+}
+
+void MovieClip::runAction(const FrameAction& action) {
+    switch (action.kind) {
+    case FrameAction::Kind::None: return;
+    case FrameAction::Kind::Stop: stop(); return;
+    case FrameAction::Kind::Play: play(); return;
+    case FrameAction::Kind::GotoAndStop:
+    case FrameAction::Kind::GotoAndPlay: break;
+    }
+    int target = frameOfLabel(action.target);
+    if (target == 0 && allDigits(action.target)) {
+        target = std::stoi(action.target);
+    }
+    if (target == 0) {
+        return; // the library checks targets when it loads; a hand-made timeline may name none
+    }
+    if (action.kind == FrameAction::Kind::GotoAndStop) {
+        gotoAndStop(target);
+    } else {
+        gotoAndPlay(target);
+    }
+}
+
+void MovieClip::syncTimelineChildren() {
+    for (std::size_t i = 0; i < _timeline.children.size(); ++i) {
+        const TimelineChild& tc = _timeline.children[i];
+        DisplayPtr& inst = _timelineInstances[i];
+        bool inRange = tc.from <= _frame && _frame <= tc.to;
+        if (!inRange) {
+            if (inst) {
+                DisplayPtr gone = std::move(inst);
+                inst.reset();
+                removeChild(gone); // harmless when code has moved it elsewhere: then it is code's
+            }
+            continue;
+        }
+        if (inst || !tc.make) {
+            continue; // keeps its identity, also when code took it off this clip
+        }
+        DisplayPtr made = tc.make();
+        if (!made) {
+            continue;
+        }
+        // Depth: just above the nearest earlier timeline child on show, else just below the nearest later.
+        std::size_t index = 0;
+        bool placed = false;
+        for (std::size_t j = i; j-- > 0;) {
+            const auto& other = _timelineInstances[j];
+            if (other && other->parent() == this) {
+                index = static_cast<std::size_t>(childIndex(other.get())) + 1;
+                placed = true;
+                break;
+            }
+        }
+        for (std::size_t j = i + 1; !placed && j < _timelineInstances.size(); ++j) {
+            const auto& other = _timelineInstances[j];
+            if (other && other->parent() == this) {
+                index = static_cast<std::size_t>(childIndex(other.get()));
+                placed = true;
+            }
+        }
+        inst = made;
+        addChildAt(made, index);
+    }
+}
+
+Button::Button() : Button(Timeline{}) {}
+
+Button::Button(Timeline timeline) : MovieClip(std::move(timeline)) {
+    useHandCursor = true;
+    buttonMode = true;
+    stop();
+    // Connected first, so the frame shows the state before other listeners run.
+    onMouseOver.connect([this](const PointerEvent&) { showState(2); });
+    onMouseOut.connect([this](const PointerEvent&) { showState(1); });
+    onMouseDown.connect([this](const PointerEvent&) { showState(3); });
+    onMouseUp.connect([this](const PointerEvent&) { showState(2); });
+}
+
+void Button::showState(int frame) {
+    if (!enabled) {
+        gotoAndStop(1);
+    } else if (frame <= totalFrames()) {
+        gotoAndStop(frame);
+    }
+}
+
+} // namespace vx
