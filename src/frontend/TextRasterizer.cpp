@@ -1,6 +1,8 @@
 // Text layout and rendering for text fields and drawn text shapes.
 #include "frontend/TextRasterizer.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 
 namespace vx {
@@ -40,30 +42,7 @@ std::vector<std::string> splitParagraphs(const std::string& utf8) {
 
 } // namespace
 
-std::size_t TextRasterizer::countChars(const std::string& utf8) {
-    std::size_t n = 0;
-    for (unsigned char c : utf8) {
-        if ((c & 0xC0) != 0x80) {
-            ++n;
-        }
-    }
-    return n;
-}
-
-std::size_t TextRasterizer::byteOffset(const std::string& utf8, std::size_t chars) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
-            if (seen == chars) {
-                return i;
-            }
-            ++seen;
-        }
-    }
-    return utf8.size();
-}
-
-TextLayout TextRasterizer::layout(TTF_Font* font, const std::string& utf8, int align, int wrapWidth) {
+TextLayout TextRasterizer::layout(TTF_Font* font, const std::string& source, int align, int wrapWidth) {
     TextLayout out;
     out.lineSkip = TTF_FontLineSkip(font);
     out.fontHeight = TTF_FontHeight(font);
@@ -72,14 +51,14 @@ TextLayout TextRasterizer::layout(TTF_Font* font, const std::string& utf8, int a
         TextLine line;
         line.text = text;
         line.firstChar = charIndex;
-        line.chars = countChars(text);
+        line.chars = utf8::length(text);
         line.width = measure(font, text);
         out.lines.push_back(std::move(line));
     };
-    for (const std::string& paragraph : splitParagraphs(utf8)) {
+    for (const std::string& paragraph : splitParagraphs(source)) {
         if (wrapWidth <= 0 || measure(font, paragraph) <= wrapWidth) {
             addLine(paragraph);
-            charIndex += countChars(paragraph) + 1; // the break counts as one character
+            charIndex += utf8::length(paragraph) + 1; // the break counts as one character
             continue;
         }
         // Greedy wrap at spaces; the space where a line breaks belongs to neither line.
@@ -92,7 +71,7 @@ TextLayout TextRasterizer::layout(TTF_Font* font, const std::string& utf8, int a
             std::string candidate = current.empty() ? word : current + " " + word;
             if (!current.empty() && measure(font, candidate) > wrapWidth) {
                 addLine(current);
-                charIndex += countChars(current) + 1;
+                charIndex += utf8::length(current) + 1;
                 current = word;
             } else {
                 current = candidate;
@@ -103,7 +82,7 @@ TextLayout TextRasterizer::layout(TTF_Font* font, const std::string& utf8, int a
             pos = space + 1;
         }
         addLine(current);
-        charIndex += countChars(current) + 1;
+        charIndex += utf8::length(current) + 1;
     }
     for (const TextLine& line : out.lines) {
         out.width = std::max(out.width, line.width);
@@ -152,7 +131,7 @@ SDL_Point TextRasterizer::caretPosition(TTF_Font* font, const TextLayout& layout
         bool last = i + 1 == layout.lines.size();
         if (caret <= line.firstChar + line.chars || last) {
             std::size_t inLine = std::min(caret > line.firstChar ? caret - line.firstChar : 0, line.chars);
-            std::string prefix = line.text.substr(0, byteOffset(line.text, inLine));
+            std::string prefix = line.text.substr(0, utf8::offset(line.text, inLine));
             return {line.x + measure(font, prefix), static_cast<int>(i) * layout.lineSkip};
         }
     }

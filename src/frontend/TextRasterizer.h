@@ -40,10 +40,6 @@ public:
 
     // Top of the caret before character `caret` (clamped to the text), inside the block.
     static SDL_Point caretPosition(TTF_Font* font, const TextLayout& layout, std::size_t caret);
-
-    static std::size_t countChars(const std::string& utf8);
-    // The byte offset of character `chars` (the size when past the end).
-    static std::size_t byteOffset(const std::string& utf8, std::size_t chars);
 };
 
 } // namespace vx
