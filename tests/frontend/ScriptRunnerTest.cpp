@@ -3,6 +3,7 @@
 #include "frontend/ScriptRunner.h"
 #include "frontend/FontCache.h"
 #include "frontend/OffscreenCanvas.h"
+#include "platform/AssetLibrary.h"
 #include "platform/EventLoop.h"
 #include "platform/MovieClip.h"
 #include "platform/Stage.h"
@@ -152,6 +153,41 @@ TEST_F(ScriptRunnerTest, ControlStepsGoThroughTheRegisteredHandler) {
     auto failure = run("press 12\n");
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->message, "control button 12 could not be pressed");
+}
+
+TEST(ScriptRunnerOnTheFixturePage, TypedTextShowsInTheDumpAndThePasswordAsStars) {
+    vx::EventLoop loop;
+    vx::Stage stage(loop, 640, 480);
+    vx::AssetLibrary assets(vx::AssetLibrary::defaultDir());
+    auto page = assets.createClip("TestFixturePage");
+    page->name = "page_mc";
+    stage.addChild(page);
+    vx::FontCache fonts;
+    vx::OffscreenCanvas canvas(fonts);
+    vx::ScriptRunner runner(stage, loop, canvas);
+    auto dir = std::filesystem::path(::testing::TempDir());
+    auto dump = dir / "ScriptRunnerFixture_dump.txt";
+    auto shot = dir / "ScriptRunnerFixture_shot.png";
+    std::istringstream script("click page_mc/name_txt\n"
+                              "type Вася V\n"
+                              "click page_mc/secret_txt\n"
+                              "type пароль1\n"
+                              "key BackSpace\n"
+                              "click page_mc/ok_btn\n"
+                              "wait 100\n"
+                              "shot " +
+                              shot.string() +
+                              "\n"
+                              "dump " +
+                              dump.string() + "\n");
+    auto failure = runner.run(script);
+    ASSERT_FALSE(failure) << failure->line << ": " << failure->message;
+    std::string written = readFile(dump);
+    EXPECT_NE(written.find("page_mc/name_txt text visible x=20 y=90 text=\"Вася V\""), std::string::npos)
+        << written;
+    EXPECT_NE(written.find("page_mc/secret_txt text visible x=20 y=140 text=\"******\""), std::string::npos)
+        << written;
+    EXPECT_TRUE(std::filesystem::file_size(shot) > 0);
 }
 
 } // namespace
