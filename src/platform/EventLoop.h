@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <deque>
+#include <set>
 #include <unordered_map>
 
 namespace vx {
@@ -72,28 +74,34 @@ public:
 
 private:
     struct Timer {
-        TimerId id;
         std::int64_t due;
         std::int64_t period; // 0 for one-shot
-        std::function<void()> fn;
+        // Shared so that a callback can cancel its own timer while it runs.
+        std::shared_ptr<std::function<void()>> fn;
     };
 
-    void runPosted();
+    TimerId addTimer(std::int64_t delayMs, std::int64_t periodMs, std::function<void()> fn);
+    void refreshRealClock();
+    bool runPosted();
+    void settle();
     bool runNextDueUpTo(std::int64_t limit);
+    bool nextDue(std::int64_t& due, bool& isFrame);
+    std::int64_t frameTime(std::int64_t index) const;
+    void skipIdleFrames();
     void waitForWork();
 
     Mode _mode;
     std::int64_t _now = 0;
     std::int64_t _realStart = 0;
     TimerId _nextId = 0;
-    std::map<std::pair<std::int64_t, TimerId>, TimerId> _queue; // (due, order) -> id
+    std::set<std::pair<std::int64_t, TimerId>> _queue; // (due, id); ids grow, so ties run in creation order
     std::unordered_map<TimerId, Timer> _timers;
-    std::uint64_t _order = 0;
     int _fps = 30;
-    std::int64_t _nextFrameAt = 0;
-    TimerId _frameTimer = 0;
+    std::int64_t _frameOrigin = 0; // frame k falls due at _frameOrigin + k * 1000 / _fps
+    std::int64_t _frameIndex = 1;
     Signal<> _onFrame;
     bool _quit = false;
+    bool _dispatching = false;
 
     mutable std::mutex _postMutex;
     std::condition_variable _workDone;

@@ -1,0 +1,259 @@
+// The event loop: timers keyed by due time and creation, frame ticks on the same clock, and posted results.
+#include "platform/EventLoop.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace vx {
+
+namespace {
+
+std::int64_t steadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+EventLoop::EventLoop(Mode mode) : _mode(mode) {
+    if (_mode == Mode::Real) {
+        _realStart = steadyMs();
+    }
+}
+
+EventLoop::~EventLoop() {
+    // Workers still holding a ticket would post to a loop that is gone.
+    waitForWork();
+}
+
+void EventLoop::refreshRealClock() {
+    // Outside dispatch the real clock is read afresh, so that a delay counts from the call; inside it the
+    // dispatch time is kept, as in virtual time.
+    if (_mode == Mode::Real && !_dispatching) {
+        _now = std::max(_now, steadyMs() - _realStart);
+    }
+}
+
+TimerId EventLoop::addTimer(std::int64_t delayMs, std::int64_t periodMs, std::function<void()> fn) {
+    refreshRealClock();
+    const TimerId id = ++_nextId;
+    const std::int64_t due = _now + std::max<std::int64_t>(delayMs, 0);
+    _timers.emplace(id, Timer{due, periodMs, std::make_shared<std::function<void()>>(std::move(fn))});
+    _queue.emplace(due, id);
+    return id;
+}
+
+TimerId EventLoop::setTimeout(std::int64_t delayMs, std::function<void()> fn) {
+    return addTimer(delayMs, 0, std::move(fn));
+}
+
+TimerId EventLoop::setInterval(std::int64_t periodMs, std::function<void()> fn) {
+    const std::int64_t period = std::max<std::int64_t>(periodMs, 1);
+    return addTimer(period, period, std::move(fn));
+}
+
+void EventLoop::cancel(TimerId id) {
+    auto it = _timers.find(id);
+    if (it == _timers.end()) {
+        return;
+    }
+    _queue.erase({it->second.due, id});
+    _timers.erase(it);
+}
+
+bool EventLoop::isPending(TimerId id) const { return _timers.count(id) != 0; }
+
+std::size_t EventLoop::pendingTimers() const { return _timers.size(); }
+
+void EventLoop::setFrameRate(int fps) {
+    refreshRealClock();
+    _fps = std::clamp(fps, 1, 1000);
+    _frameOrigin = _now;
+    _frameIndex = 1;
+}
+
+std::int64_t EventLoop::frameTime(std::int64_t index) const { return _frameOrigin + index * 1000 / _fps; }
+
+void EventLoop::skipIdleFrames() {
+    // With nobody listening no frame is run, but the next one keeps its place on the frame grid.
+    if (frameTime(_frameIndex) > _now) {
+        return;
+    }
+    _frameIndex = std::max(_frameIndex, (_now - _frameOrigin) * _fps / 1000);
+    while (frameTime(_frameIndex) <= _now) {
+        ++_frameIndex;
+    }
+}
+
+void EventLoop::post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(_postMutex);
+    _posted.push_back(std::move(fn));
+}
+
+void EventLoop::beginWork() {
+    std::lock_guard<std::mutex> lock(_postMutex);
+    ++_outstanding;
+}
+
+void EventLoop::endWork() {
+    {
+        std::lock_guard<std::mutex> lock(_postMutex);
+        if (_outstanding > 0) {
+            --_outstanding;
+        }
+    }
+    _workDone.notify_all();
+}
+
+void EventLoop::waitForWork() {
+    std::unique_lock<std::mutex> lock(_postMutex);
+    _workDone.wait(lock, [this] { return _outstanding == 0; });
+}
+
+bool EventLoop::runPosted() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(_postMutex);
+        batch.swap(_posted);
+    }
+    if (batch.empty()) {
+        return false;
+    }
+    const bool outer = _dispatching;
+    _dispatching = true;
+    for (auto& fn : batch) {
+        if (fn) {
+            fn();
+        }
+    }
+    _dispatching = outer;
+    return true;
+}
+
+void EventLoop::settle() {
+    for (;;) {
+        waitForWork();
+        if (!runPosted()) {
+            return;
+        }
+    }
+}
+
+bool EventLoop::nextDue(std::int64_t& due, bool& isFrame) {
+    bool found = false;
+    if (!_queue.empty()) {
+        due = _queue.begin()->first;
+        isFrame = false;
+        found = true;
+    }
+    if (_onFrame.empty()) {
+        skipIdleFrames();
+    } else {
+        const std::int64_t frameAt = frameTime(_frameIndex);
+        // At one instant the timers run before the frame.
+        if (!found || frameAt < due) {
+            due = frameAt;
+            isFrame = true;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool EventLoop::runNextDueUpTo(std::int64_t limit) {
+    std::int64_t due = 0;
+    bool isFrame = false;
+    if (!nextDue(due, isFrame) || due > limit) {
+        return false;
+    }
+    _now = std::max(_now, due);
+    const bool outer = _dispatching;
+    _dispatching = true;
+    if (isFrame) {
+        ++_frameIndex;
+        if (_mode == Mode::Real) {
+            // A stalled real loop drops the frames it missed instead of running them in a burst.
+            while (frameTime(_frameIndex) <= _now) {
+                ++_frameIndex;
+            }
+        }
+        _onFrame.emit();
+    } else {
+        const TimerId id = _queue.begin()->second;
+        _queue.erase(_queue.begin());
+        auto it = _timers.find(id);
+        auto fn = it->second.fn;
+        if (it->second.period > 0) {
+            // Rescheduled before the call, so that the callback can cancel or query it.
+            std::int64_t next = it->second.due + it->second.period;
+            if (next <= _now) {
+                next = _now + it->second.period;
+            }
+            it->second.due = next;
+            _queue.emplace(next, id);
+        } else {
+            _timers.erase(it);
+        }
+        (*fn)();
+    }
+    _dispatching = outer;
+    return true;
+}
+
+void EventLoop::advance(std::int64_t ms) {
+    if (_mode == Mode::Real) {
+        stepRealtime(0);
+        return;
+    }
+    const std::int64_t target = _now + std::max<std::int64_t>(ms, 0);
+    for (;;) {
+        settle();
+        if (!runNextDueUpTo(target)) {
+            break;
+        }
+    }
+    _now = target;
+    if (_onFrame.empty()) {
+        skipIdleFrames();
+    }
+    settle();
+}
+
+void EventLoop::runPending() {
+    if (_mode == Mode::Virtual) {
+        advance(0);
+        return;
+    }
+    runPosted();
+    while (runNextDueUpTo(_now)) {
+        runPosted();
+    }
+}
+
+std::int64_t EventLoop::stepRealtime(std::int64_t maxWaitMs) {
+    if (_mode == Mode::Real) {
+        _now = std::max(_now, steadyMs() - _realStart);
+        if (_onFrame.empty()) {
+            skipIdleFrames();
+        }
+    }
+    runPending();
+    {
+        std::lock_guard<std::mutex> lock(_postMutex);
+        if (!_posted.empty()) {
+            return 0;
+        }
+    }
+    std::int64_t wait = std::max<std::int64_t>(maxWaitMs, 0);
+    std::int64_t due = 0;
+    bool isFrame = false;
+    if (nextDue(due, isFrame)) {
+        const std::int64_t now = _mode == Mode::Real ? steadyMs() - _realStart : _now;
+        wait = std::min(wait, std::max<std::int64_t>(due - now, 0));
+    }
+    return wait;
+}
+
+void EventLoop::drainWork() { settle(); }
+
+} // namespace vx
