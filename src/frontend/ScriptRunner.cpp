@@ -154,8 +154,31 @@ std::optional<std::string> ScriptRunner::step(const std::string& rawLine) {
     return "unknown command \"" + command + "\"";
 }
 
+DisplayPtr ScriptRunner::resolve(const std::string& path) const {
+    const DisplayObject* at = &_stage;
+    DisplayPtr found;
+    std::size_t start = 0;
+    while (at != nullptr) {
+        std::size_t slash = path.find('/', start);
+        std::string step = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        found = at->childByName(step);
+        if (!found && step.size() > 1 && step[0] == '#') {
+            auto index = parseNumber(step.substr(1));
+            if (index && *index >= 0 && static_cast<std::size_t>(*index) < at->numChildren()) {
+                found = at->childAt(static_cast<std::size_t>(*index));
+            }
+        }
+        if (!found || slash == std::string::npos) {
+            return found;
+        }
+        at = found.get();
+        start = slash + 1;
+    }
+    return nullptr;
+}
+
 std::optional<std::string> ScriptRunner::click(const std::string& path) {
-    DisplayPtr target = _stage.find(path);
+    DisplayPtr target = resolve(path);
     if (!target) {
         return "no object at " + path;
     }

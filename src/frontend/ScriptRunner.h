@@ -2,6 +2,8 @@
 // pictures and dumps of the tree.
 #pragma once
 
+#include "platform/DisplayObject.h"
+
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -16,7 +18,8 @@ class Stage;
 
 // Steps, one a line ("#" comments and blank lines are skipped):
 //   wait MS        advance the virtual clock
-//   click PATH     pointer down and up at the centre of a visible object, child names joined by "/"
+//   click PATH     pointer down and up at the centre of a visible object, child names joined by "/"; an
+//                  unnamed child is "#" and its index, as in the dump
 //   press N        a short press of control button N (through the control handler)
 //   hold N MS      control button N held for MS ms (through the control handler)
 //   type TEXT      the rest of the line into the focused input field
@@ -50,6 +53,7 @@ public:
     std::optional<std::string> step(const std::string& line);
 
 private:
+    DisplayPtr resolve(const std::string& path) const;
     std::optional<std::string> click(const std::string& path);
     std::optional<std::string> control(const std::string& args, bool held);
 

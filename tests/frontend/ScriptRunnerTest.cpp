@@ -85,6 +85,7 @@ TEST_F(ScriptRunnerTest, AFailingStepStopsTheScriptWithItsLine) {
         std::string message; // a part of the reason
     } rows[] = {
         {"click panel_mc/cancel_btn", "no object at panel_mc/cancel_btn"},
+        {"click #7/ok_btn", "no object at #7/ok_btn"},
         {"click hidden_mc/inner_mc", "hidden_mc/inner_mc is not visible"},
         {"click", "needs the path"},
         {"jump 3", "unknown command \"jump\""},
@@ -129,7 +130,10 @@ TEST_F(ScriptRunnerTest, ClicksTypingAndKeysReachTheStage) {
         EXPECT_DOUBLE_EQ(e.stage.y, 115);
     });
     auto dump = temp("dump.txt");
-    EXPECT_FALSE(run("click panel_mc/ok_btn\n"
+    auto unnamed = std::make_shared<vx::MovieClip>();
+    unnamed->addChild(button);
+    stage.find("panel_mc")->addChild(unnamed);
+    EXPECT_FALSE(run("click panel_mc/#0/ok_btn\n"
                      "click name_txt\n"
                      "type Съешь  ещё\n"
                      "key BackSpace\n"
