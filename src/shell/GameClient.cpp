@@ -299,3 +299,38 @@ bool GameClient::isMessageShown() const {
 const std::string& GameClient::messageText() const {
     return _messageText->text();
 }
+
+void GameClient::showNotificationResult(int count) {
+    if (count <= 0) {
+        return;
+    }
+    _terminal->setCredits(_terminal->credits() + count * _terminal->denomination);
+    showCredits();
+    showMessage(std::to_string(count) + " BONUS CREDITS ADDED");
+}
+
+void GameClient::initPurchase(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= _purchaseIDs.size() || !_onInAppPurchase) {
+        return;
+    }
+    _onInAppPurchase(_purchaseIDs[static_cast<std::size_t>(index)]);
+}
+
+void GameClient::finishPurchase(const std::string& errorText, const std::string& itemId) {
+    if (!errorText.empty()) {
+        showMessage(errorText);
+        return;
+    }
+    auto it = _purchaseCredits.find(itemId);
+    if (it == _purchaseCredits.end()) {
+        showMessage("UNDEFINED PURCHASE ID");
+        return;
+    }
+    if (_terminal->helpStatus() == Terminal::HS_REFILL_BALANCE) {
+        _terminal->setHelpStatus(Terminal::HS_ADD_CHIPS);
+    }
+    _terminal->balance += it->second * Terminal::DENOMINATION;
+    showMessage(std::to_string(it->second) + " CREDITS ADDED");
+    _terminal->onSave();
+    showCredits();
+}

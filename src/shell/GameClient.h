@@ -105,6 +105,15 @@ public:
     // Shows the text for 3000 ms or until the box is clicked; the empty text hides the box at once.
     void showMessage(const std::string& text);
 
+    // The daily bonus: adds count credits, refreshes the page's credit display and tells the user; nothing
+    // for a count of 0 or less.
+    void showNotificationResult(int count);
+    // A pack button of the shop: hands the product id of pack `index` (0 to 3) to the purchase callback; an
+    // index without a product id does nothing.
+    void initPurchase(int index);
+    // A purchase's result: a non-empty error text is shown; else the pack's chips go onto the balance.
+    void finishPurchase(const std::string& errorText, const std::string& itemId);
+
     // The kind of the page shown or being opened; none before the first page.
     std::optional<int> currentPage() const { return _currentPage; }
     bool isMessageShown() const;
