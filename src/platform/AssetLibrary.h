@@ -28,11 +28,15 @@ struct SoundDef {
     std::string wave = "sine"; // "sine", "square", "triangle", "noise"
 };
 
+// The file format is described in assets/README.md. Entries are checked when they are first used (and then
+// kept): a malformed entry or a missing referenced entry throws AssetError naming the file and the entry.
 class AssetLibrary {
 public:
-    // Reads every *.json file under the directory (recursively).
+    // Reads every *.json file under the directory (recursively); throws AssetError naming the file for
+    // malformed JSON, and for an entry name defined twice.
     explicit AssetLibrary(const std::filesystem::path& dir);
-    // The library of the source tree, the one the app and the tests use.
+    // The library of the source tree, the one the app and the tests use: the environment variable
+    // VANTORIX_ASSETS when it is set and not empty, else the build's VANTORIX_ASSET_DIR.
     static std::filesystem::path defaultDir();
 
     bool has(const std::string& name) const;
@@ -40,8 +44,11 @@ public:
     bool isSound(const std::string& name) const;
     std::vector<std::string> names() const;
 
-    // A fresh tree for a clip entry; throws AssetError naming the entry when there is none.
+    // A fresh tree for a clip entry (a Button for a button entry); throws AssetError naming the entry when
+    // there is none or it is not a clip.
     ClipPtr createClip(const std::string& name) const;
+    // A fresh object for any drawn entry: a clip, a button or a text field.
+    DisplayPtr create(const std::string& name) const;
     // A sound entry; throws AssetError naming the entry when there is none.
     std::shared_ptr<const SoundDef> sound(const std::string& name) const;
 

@@ -140,16 +140,28 @@ void MovieClip::enterFrame(int frame) {
             graphics.insert(graphics.end(), it->second.begin(), it->second.end());
         }
     }
+    // Past the depth limit the whole outermost frame change runs no more actions or scripts: a limit on depth
+    // alone would still let every level start a new chain.
     if (_scriptDepth >= MAX_FRAME_DEPTH) {
+        _runaway = true;
+    }
+    if (_runaway) {
         return;
     }
     ++_scriptDepth;
     struct Depth {
-        int& d;
-        ~Depth() { --d; }
-    } depth{_scriptDepth};
+        MovieClip& clip;
+        ~Depth() {
+            if (--clip._scriptDepth == 0) {
+                clip._runaway = false;
+            }
+        }
+    } depth{*this};
     if (auto it = _timeline.actions.find(frame); it != _timeline.actions.end()) {
         runAction(it->second);
+    }
+    if (_runaway) {
+        return;
     }
     if (auto it = _scripts.find(frame); it != _scripts.end()) {
         auto script = it->second; // the script may replace or remove itself

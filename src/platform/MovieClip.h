@@ -37,8 +37,8 @@ struct Timeline {
 // sets `graphics` to the base graphics plus the frame's (only in clips that draw per frame, so shapes that
 // code adds to other clips stay), then runs the frame's action and then its code script. A goto to the frame
 // already shown enters nothing: it only sets playing or stopped. Frames entered from inside actions and
-// scripts nest at most MAX_FRAME_DEPTH deep; deeper, the frame is shown but its action and script are
-// skipped, so two frames that go to each other cannot loop forever.
+// scripts nest at most MAX_FRAME_DEPTH deep; deeper, the frame is shown but no further action or script runs
+// until the outermost frame change is done, so two frames that go to each other cannot loop forever.
 class MovieClip : public DisplayObject {
 public:
     static constexpr int MAX_FRAME_DEPTH = 16;
@@ -90,6 +90,7 @@ private:
     int _frame = 1;
     bool _playing = false;
     int _scriptDepth = 0;
+    bool _runaway = false;
 };
 
 using ClipPtr = std::shared_ptr<MovieClip>;
