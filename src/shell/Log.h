@@ -1,0 +1,11 @@
+// Debug trace lines with the local time, filtered by the class that sends them.
+#pragma once
+
+#include <string>
+
+class Log {
+public:
+    // Drops a message whose text before its first "->" is a silenced sender (or empty); writes any other as
+    // "h:m:s.ms", a tab and the message to the runtime's debug output.
+    static void write(const std::string& message);
+};
