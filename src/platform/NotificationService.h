@@ -5,6 +5,7 @@
 #include "platform/Signal.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace vx {
@@ -13,6 +14,27 @@ struct NotificationEvent {
     int id = 0;
     std::string value; // the value given when it was scheduled
 };
+
+// One schedule request, as the caller gave it.
+struct ScheduledNotification {
+    int id = 0;
+    std::int64_t firstAfterSeconds = 0;
+    std::int64_t intervalSeconds = 0;
+    std::string title;
+    std::string text;
+    std::string actionLabel;
+    std::string value;
+    int number = 0;
+    std::string soundFile;
+
+    bool operator==(const ScheduledNotification&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ScheduledNotification& n) {
+    return out << "{" << n.id << ", +" << n.firstAfterSeconds << "s every " << n.intervalSeconds << "s, \""
+               << n.title << "\", \"" << n.text << "\", \"" << n.actionLabel << "\", \"" << n.value << "\", "
+               << n.number << ", \"" << n.soundFile << "\"}";
+}
 
 class NotificationService {
 public:
