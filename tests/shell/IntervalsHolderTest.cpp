@@ -2,7 +2,7 @@
 // callbacks, and clearing on a page change.
 #include "shell/IntervalsHolder.h"
 
-#include "platform/EventLoop.h"
+#include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,9 @@ namespace {
 
 class NamedTimers : public ::testing::Test {
 protected:
-    vx::EventLoop loop{vx::EventLoop::Mode::Virtual};
-    IntervalsHolder timers{loop};
+    vx::test::TestRuntime rt;
+    vx::EventLoop& loop = rt.loop;
+    IntervalsHolder timers;
     // What ran, as "label@ms".
     std::vector<std::string> log;
 
@@ -134,16 +135,16 @@ TEST_F(NamedTimers, ClearAllFromInsideACallbackStopsTheRest) {
 }
 
 TEST(NamedTimersLifetime, DestroyingTheHolderCancelsItsTimers) {
-    vx::EventLoop loop{vx::EventLoop::Mode::Virtual};
+    vx::test::TestRuntime rt;
     int calls = 0;
     {
-        IntervalsHolder timers{loop};
+        IntervalsHolder timers;
         timers.addInterval("tick", 40, [&] { ++calls; });
         timers.addTimeout("once", 40, [&] { ++calls; });
     }
-    loop.advance(200);
+    rt.loop.advance(200);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(loop.pendingTimers(), 0u);
+    EXPECT_EQ(rt.loop.pendingTimers(), 0u);
 }
 
 } // namespace

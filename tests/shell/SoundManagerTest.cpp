@@ -2,10 +2,7 @@
 // removing everything while a ring sound chains its win sound, and the endless looping sound.
 #include "shell/SoundManager.h"
 
-#include "platform/AssetLibrary.h"
-#include "platform/EventLoop.h"
-#include "platform/Runtime.h"
-#include "platform/SoundLog.h"
+#include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +24,12 @@ std::shared_ptr<const vx::SoundDef> sound(const std::string& name, std::int64_t 
 
 class SoundRegistry : public ::testing::Test {
 protected:
-    SoundRegistry() {
-        runtime.loop = &loop;
-        runtime.audio = &log;
-        vx::Runtime::install(&runtime);
-        SoundManager::reset();
-    }
-    ~SoundRegistry() override {
-        SoundManager::reset();
-        vx::Runtime::install(nullptr);
-    }
+    SoundRegistry() { SoundManager::reset(); }
+    ~SoundRegistry() override { SoundManager::reset(); }
 
-    vx::EventLoop loop{vx::EventLoop::Mode::Virtual};
-    vx::SoundLog log{loop};
-    vx::Runtime runtime;
+    vx::test::TestRuntime rt;
+    vx::EventLoop& loop = rt.loop;
+    vx::SoundLog& log = rt.sounds;
 };
 
 TEST_F(SoundRegistry, KeysOfBothKindsStartAtOneAndCountSeparately) {
