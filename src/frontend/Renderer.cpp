@@ -308,7 +308,7 @@ void Renderer::drawTextField(const TextField& field, const Transform& t, double 
     }
     if (alphaOf(field.border) > 0) {
         std::vector<SDL_Rect> rows;
-        outline(rows, toPixels(box), 1, 1);
+        outline(rows, toPixels(box), strokePixels(1, sx), strokePixels(1, sy));
         setColor(field.border, alpha);
         SDL_RenderFillRects(_sdl, rows.data(), static_cast<int>(rows.size()));
     }

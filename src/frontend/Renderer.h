@@ -24,7 +24,7 @@ class TextField;
 // - a line is drawn in its stroke colour, a text shape in its fill colour, its lines centred vertically in
 //   its rect and aligned horizontally by Shape::align;
 // - a text field's text starts TEXT_GUTTER stage pixels inside its box and is clipped to the box; its
-//   border is one pixel wide.
+//   border is one stage pixel wide.
 class Renderer {
 public:
     static constexpr Color BACKGROUND = 0xFF000000;
