@@ -1,6 +1,12 @@
 // The terminal's accounts and their record text: eleven fields joined by "#".
 #include "terminal/Terminal.h"
 
+#include "games/nine_line/AmbrethilProperties.h"
+#include "games/nine_line/FelgardeProperties.h"
+#include "games/nine_line/MariviqueProperties.h"
+#include "games/nine_line/QuortelaProperties.h"
+#include "games/nine_line/ThalveryProperties.h"
+#include "games/nine_line/WenderlooProperties.h"
 #include "terminal/PasswordHash.h"
 
 #include <charconv>
@@ -151,6 +157,15 @@ std::string readPassword(const std::string& field) {
 
 Terminal::Terminal(const std::optional<std::string>& terminalData, SaveCallback saveData,
                    GuideCallback updateHelpStatus) {
+    // Each record draws its starting field and cards from the random source, so the order is fixed.
+    auto save = [this] { onSave(); };
+    mariviqueProperties = std::make_unique<MariviqueProperties>(save);
+    wenderlooProperties = std::make_unique<WenderlooProperties>(save);
+    ambrethilProperties = std::make_unique<AmbrethilProperties>(save);
+    felgardeProperties = std::make_unique<FelgardeProperties>(save);
+    quortelaProperties = std::make_unique<QuortelaProperties>(save);
+    thalveryProperties = std::make_unique<ThalveryProperties>(save);
+
     _updateHelpStatus = std::move(updateHelpStatus);
     _saveData = std::move(saveData);
     readRecord(terminalData.value_or(std::string()));

@@ -5,8 +5,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+class MariviqueProperties;
+class WenderlooProperties;
+class AmbrethilProperties;
+class FelgardeProperties;
+class QuortelaProperties;
+class ThalveryProperties;
 
 class Terminal {
 public:
@@ -67,6 +75,15 @@ public:
     std::int32_t denomination = DENOMINATION;
     // The game on screen, 0 in the lobby; set by the shell.
     std::int32_t gameId = 1;
+
+    // The records of the games, kept for the run and never written to the store; each game screen takes
+    // its own. Declared in the order in which the constructor builds them.
+    std::unique_ptr<MariviqueProperties> mariviqueProperties;
+    std::unique_ptr<WenderlooProperties> wenderlooProperties;
+    std::unique_ptr<AmbrethilProperties> ambrethilProperties;
+    std::unique_ptr<FelgardeProperties> felgardeProperties;
+    std::unique_ptr<QuortelaProperties> quortelaProperties;
+    std::unique_ptr<ThalveryProperties> thalveryProperties;
 
 private:
     void readRecord(const std::string& text);

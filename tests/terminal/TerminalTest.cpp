@@ -1,5 +1,13 @@
 // Reading and writing the terminal record, the saves and guide calls of the setters, and the passwords.
 #include "terminal/Terminal.h"
+
+#include "games/nine_line/AmbrethilProperties.h"
+#include "games/nine_line/FelgardeProperties.h"
+#include "games/nine_line/MariviqueProperties.h"
+#include "games/nine_line/QuortelaProperties.h"
+#include "games/nine_line/ThalveryProperties.h"
+#include "games/nine_line/WenderlooProperties.h"
+#include "support/TestRuntime.h"
 #include "terminal/PasswordHash.h"
 
 #include <gmock/gmock.h>
@@ -54,6 +62,8 @@ protected:
     std::vector<std::string> calls;
 
 private:
+    // The game records draw their starting fields and cards from the runtime's random source.
+    vx::test::TestRuntime _runtime;
     int _iterations = 0;
 };
 
@@ -235,6 +245,22 @@ TEST_F(TerminalTest, PlainFieldsReachTheRecordAtTheNextSave) {
     EXPECT_TRUE(calls.empty());
     terminal->setCredits(30);
     EXPECT_THAT(calls, ElementsAre("save:30#50000#150000#20#5#250000#94#0###1"));
+}
+
+TEST_F(TerminalTest, GameRecordsSaveTheTerminalRecordWhenTheirWinChanges) {
+    auto terminal = build("3000#50000#0#0#0#250000#88#0###1");
+    std::vector<GameProperties*> records = {
+        terminal->mariviqueProperties.get(), terminal->wenderlooProperties.get(),
+        terminal->ambrethilProperties.get(), terminal->felgardeProperties.get(),
+        terminal->quortelaProperties.get(),  terminal->thalveryProperties.get(),
+    };
+    for (GameProperties* record : records) {
+        ASSERT_NE(record, nullptr);
+        calls.clear();
+        record->setPaid(25);
+        record->setPaid(25);
+        EXPECT_THAT(calls, ElementsAre("save:3000#50000#0#0#0#250000#88#0###1"));
+    }
 }
 
 TEST_F(TerminalTest, PasswordsAreStoredAsSaltedHashes) {
