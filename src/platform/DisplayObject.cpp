@@ -139,6 +139,14 @@ void DisplayObject::addChildAt(const DisplayPtr& child, std::size_t index) {
         throw std::invalid_argument("addChild: an object cannot be placed inside itself");
     }
     DisplayPtr keep = child;
+    if (child->_parent == this) {
+        // A new depth under the same parent: it never leaves the stage, so nobody hears of it.
+        _children.erase(_children.begin() + childIndex(child.get()));
+        index = std::min(index, _children.size());
+        _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), child);
+        childrenChanged();
+        return;
+    }
     if (child->_parent != nullptr) {
         child->_parent->removeChild(child.get());
         if (child->_parent != nullptr) {

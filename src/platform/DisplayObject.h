@@ -83,8 +83,8 @@ public:
     void setHeight(double h);
 
     // Children in depth order, the last on top.
-    // Adding moves the child from any earlier parent (raising its removal first); null, the object itself or
-    // one of its ancestors throws std::invalid_argument.
+    // Adding moves the child from any earlier parent (raising its removal first; a new depth under the same
+    // parent raises nothing); null, the object itself or one of its ancestors throws std::invalid_argument.
     void addChild(const DisplayPtr& child);           // moves it from any earlier parent to the top
     void addChildAt(const DisplayPtr& child, std::size_t index); // an index past the end puts it on top
     void removeChild(const DisplayPtr& child);        // an absent child is harmless

@@ -197,6 +197,7 @@ TEST(DisplayTree, StageNotificationsReachTheWholeSubtreeOnce) {
         o->onRemovedFromStage.connect([&log, n = o->name] { log.push_back("-" + n); });
     }
     stage.addChild(page);
+    stage.addChildAt(page, 0); // a new depth only
     EXPECT_TRUE(inner->onStage());
     EXPECT_EQ(inner->stage(), &stage);
     auto other = named("other");
