@@ -30,7 +30,7 @@ QuortelaRules::QuortelaRules() : SlotRules("Quortela", quortelaTables()) {}
 
 int QuortelaRules::stripCut(int freeGamesTotal) const {
     if (freeGamesTotal == 0) {
-        return tables().bonusSlotAdd;
+        return SlotRules::stripCut(freeGamesTotal);
     }
     strip();
     const int raised = tables().distributionArray[static_cast<std::size_t>(tables().bonusSlotIndex)];

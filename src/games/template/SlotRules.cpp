@@ -46,7 +46,7 @@ const std::vector<int>& SlotRules::strip() const {
 }
 
 int SlotRules::stripCut(int freeGamesTotal) const {
-    if (freeGamesTotal == 0) {
+    if (freeGamesTotal == 0 || _tables.bonusSlotIndex < 0 || _tables.freeGames <= 0) {
         return _tables.bonusSlotAdd;
     }
     strip();

@@ -310,6 +310,47 @@ TEST_F(SlotRulesOutcome, EachDrawTakesItsOwnRandomSource) {
     }
 }
 
+// Three reels, three fixed lines, a wild that stands in without doubling, and no scatter.
+class ThreeReelRules final : public SlotRules {
+public:
+    ThreeReelRules() : SlotRules("ThreeReel", threeReelTables()) {}
+
+private:
+    static Tables threeReelTables() {
+        Tables t;
+        t.reels = 3;
+        t.distributionArray = {5, 5, 5, 2};
+        t.wildSlotIndex = 3;
+        t.wildMultiplier = 1;
+        t.nullSlotsDivisor = 121;
+        t.payTable = {{0, 0, 5}, {0, 0, 10}, {0, 0, 20}, {0, 0, 100}};
+        t.payLines = {{1, 1, 1}, {0, 0, 0}, {2, 2, 2}};
+        return t;
+    }
+};
+
+TEST(SlotRulesShape, ReelsLinesAndTheWildRuleAreParameters) {
+    ScriptedRuntime rt;
+    const ThreeReelRules rules;
+    EXPECT_EQ(rules.strip().size(), 17u);
+    EXPECT_EQ(rules.stripCut(0), 0);
+    EXPECT_EQ(rules.lineWin(std::vector<int>{3, 0, 0}), (SlotRules::LineWin{5, 0, 3}));
+    EXPECT_EQ(rules.lineWin(std::vector<int>{3, 3, 3}), (SlotRules::LineWin{100, 3, 3}));
+    EXPECT_EQ(rules.fieldWin({2, 1, 0, 2, 3, 1, 2, 1, 3}, 3), 20 + 10);
+    for (int i = 0; i < 100; ++i) {
+        const Field field = rules.drawNullSlots();
+        ASSERT_EQ(field.size(), 9u);
+        ASSERT_EQ(rules.fieldWin(field, rules.allLines()), 0);
+    }
+    TestRecord game;
+    game.lines = 3;
+    const auto outcome = rules.decideOutcome(game, 96, 1e9, 10);
+    EXPECT_EQ(game.slots.size(), 9u);
+    EXPECT_EQ(game.paid(), rules.fieldWin(game.slots, 3));
+    EXPECT_EQ(game.freeGames, 0);
+    EXPECT_LE(outcome.candidates, 1);
+}
+
 TEST(SlotRulesBudget, SharesFollowEachGamesOrderOfOperations) {
     const auto& t = rules();
     EXPECT_DOUBLE_EQ(t.budgetShare(90, 88), 79.2);
