@@ -9,6 +9,10 @@
 // names (`getRandomSlot`, `getWin`, ...) come from RulesFacade<Rules>, which the rules class and later its
 // screen class derive from: `MariviqueRules::getRandomNullSlots()` now, `MariviqueGame::getRandomNullSlots()`
 // once the screen derives from RulesFacade<MariviqueRules> as well.
+//
+// A screen's spin start adds budgetShare(stake, percentage) to the budget of a paid spin; its
+// getScrollingGameResult calls decideOutcome with the terminal's percentage, budget and denomination, then
+// makes its stop plan from the record's new `slots`; its reels draw fillers with getRandomSlot.
 #pragma once
 
 #include <array>
