@@ -58,19 +58,19 @@ struct NodeDef {
     Color border = 0;
 };
 
-const std::set<std::string> DISPLAY_KEYS = {"type",    "x",     "y",       "scale",         "scaleX",       "scaleY",
-                                            "visible", "alpha", "mask",    "mouseEnabled",  "mouseChildren"};
+const std::set<std::string> DISPLAY_KEYS = {"type",         "x",       "y",     "scale", "scaleX",
+                                            "scaleY",       "visible", "alpha", "mask",  "mouseEnabled",
+                                            "mouseChildren"};
 const std::set<std::string> CHILD_KEYS = {"name", "on"};
-const std::set<std::string> CLIP_KEYS = {"frames", "labels", "actions", "size", "graphics", "frameGraphics",
-                                         "children"};
-const std::set<std::string> TEXT_KEYS = {"text",      "width",      "height", "fontSize", "color",
-                                         "bold",      "align",      "multiline", "wordWrap", "background",
-                                         "border",    "input",      "password", "maxChars"};
+const std::set<std::string> CLIP_KEYS = {"frames",   "labels",        "actions", "size",
+                                         "graphics", "frameGraphics", "children"};
+const std::set<std::string> TEXT_KEYS = {"text",   "width", "height",    "fontSize", "color",
+                                         "bold",   "align", "multiline", "wordWrap", "background",
+                                         "border", "input", "password",  "maxChars"};
 const std::set<std::string> SOUND_KEYS = {"type", "length", "frequency", "endFrequency", "volume", "wave"};
 // What a child keeps when an override gives it new content (a new "ref" or "type").
-const std::vector<std::string> PLACEMENT_KEYS = {"name",  "on",      "x",     "y",            "scale",
-                                                 "scaleX", "scaleY", "visible", "alpha", "mouseEnabled",
-                                                 "mouseChildren"};
+const std::vector<std::string> PLACEMENT_KEYS = {
+    "name", "on", "x", "y", "scale", "scaleX", "scaleY", "visible", "alpha", "mouseEnabled", "mouseChildren"};
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
     throw AssetError(where + ": " + what);
@@ -113,13 +113,15 @@ Rect rect(const Json& v, const std::string& where, const std::string& key) {
     if (!v.is_array() || v.size() != 4) {
         fail(where, quote(key) + " must be a list of four numbers");
     }
-    return {number(v[0], where, key), number(v[1], where, key), number(v[2], where, key), number(v[3], where, key)};
+    return {number(v[0], where, key), number(v[1], where, key), number(v[2], where, key),
+            number(v[3], where, key)};
 }
 
 Color color(const Json& v, const std::string& where, const std::string& key) {
     std::string s = string(v, where, key);
     bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-               std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+               std::all_of(s.begin() + 1, s.end(),
+                           [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     if (!hex) {
         fail(where, quote(key) + " must be a colour written #RRGGBB or #AARRGGBB");
     }
@@ -129,16 +131,20 @@ Color color(const Json& v, const std::string& where, const std::string& key) {
 
 int alignment(const Json& v, const std::string& where) {
     std::string s = string(v, where, "align");
-    if (s == "left") return 0;
-    if (s == "center") return 1;
-    if (s == "right") return 2;
+    if (s == "left")
+        return 0;
+    if (s == "center")
+        return 1;
+    if (s == "right")
+        return 2;
     fail(where, "\"align\" must be \"left\", \"center\" or \"right\"");
 }
 
 void checkKeys(const Json& body, const std::string& where, const std::string& what,
                std::initializer_list<const std::set<std::string>*> allowed) {
     for (const auto& [key, value] : body.items()) {
-        bool known = std::any_of(allowed.begin(), allowed.end(), [&](const auto* set) { return set->count(key) > 0; });
+        bool known =
+            std::any_of(allowed.begin(), allowed.end(), [&](const auto* set) { return set->count(key) > 0; });
         if (!known) {
             fail(where, "unknown key " + quote(key) + " for " + what);
         }
@@ -162,8 +168,10 @@ Shape shape(const Json& v, const std::string& where) {
         allowed = {"text", "rect", "color", "fontSize", "bold", "align"};
     } else {
         static const std::vector<std::pair<std::string, Shape::Kind>> kinds = {
-            {"rect", Shape::Kind::Rect}, {"roundRect", Shape::Kind::RoundRect},
-            {"ellipse", Shape::Kind::Ellipse}, {"line", Shape::Kind::Line}};
+            {"rect", Shape::Kind::Rect},
+            {"roundRect", Shape::Kind::RoundRect},
+            {"ellipse", Shape::Kind::Ellipse},
+            {"line", Shape::Kind::Line}};
         int found = 0;
         for (const auto& [key, kind] : kinds) {
             if (v.contains(key)) {
@@ -174,7 +182,8 @@ Shape shape(const Json& v, const std::string& where) {
             }
         }
         if (found != 1) {
-            fail(where, "a shape needs exactly one of \"rect\", \"roundRect\", \"ellipse\", \"line\" or \"text\"");
+            fail(where,
+                 "a shape needs exactly one of \"rect\", \"roundRect\", \"ellipse\", \"line\" or \"text\"");
         }
         if (s.kind == Shape::Kind::Line) {
             // Written as the two end points; kept as the start and the way to the end.
@@ -192,14 +201,22 @@ Shape shape(const Json& v, const std::string& where) {
             fail(where, "unknown key " + quote(key) + " for this shape");
         }
     }
-    if (v.contains("fill")) s.fill = color(v["fill"], where, "fill");
-    if (v.contains("color")) s.fill = color(v["color"], where, "color");
-    if (v.contains("stroke")) s.stroke = color(v["stroke"], where, "stroke");
-    if (v.contains("strokeWidth")) s.strokeWidth = number(v["strokeWidth"], where, "strokeWidth");
-    if (v.contains("radius")) s.radius = number(v["radius"], where, "radius");
-    if (v.contains("fontSize")) s.fontSize = number(v["fontSize"], where, "fontSize");
-    if (v.contains("bold")) s.bold = boolean(v["bold"], where, "bold");
-    if (v.contains("align")) s.align = alignment(v["align"], where);
+    if (v.contains("fill"))
+        s.fill = color(v["fill"], where, "fill");
+    if (v.contains("color"))
+        s.fill = color(v["color"], where, "color");
+    if (v.contains("stroke"))
+        s.stroke = color(v["stroke"], where, "stroke");
+    if (v.contains("strokeWidth"))
+        s.strokeWidth = number(v["strokeWidth"], where, "strokeWidth");
+    if (v.contains("radius"))
+        s.radius = number(v["radius"], where, "radius");
+    if (v.contains("fontSize"))
+        s.fontSize = number(v["fontSize"], where, "fontSize");
+    if (v.contains("bold"))
+        s.bold = boolean(v["bold"], where, "bold");
+    if (v.contains("align"))
+        s.align = alignment(v["align"], where);
     return s;
 }
 
@@ -215,7 +232,8 @@ std::vector<Shape> shapes(const Json& v, const std::string& where) {
 }
 
 bool allDigits(const std::string& s) {
-    return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() && s.size() < 10 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 DisplayPtr build(const NodePtr& d) {
@@ -251,15 +269,24 @@ DisplayPtr build(const NodePtr& d) {
         }
     }
     obj->name = d->name;
-    if (d->x) obj->x = *d->x;
-    if (d->y) obj->y = *d->y;
-    if (d->scaleX) obj->scaleX = *d->scaleX;
-    if (d->scaleY) obj->scaleY = *d->scaleY;
-    if (d->alpha) obj->alpha = *d->alpha;
-    if (d->visible) obj->visible = *d->visible;
-    if (d->mouseEnabled) obj->mouseEnabled = *d->mouseEnabled;
-    if (d->mouseChildren) obj->mouseChildren = *d->mouseChildren;
-    if (d->mask) obj->clip = *d->mask;
+    if (d->x)
+        obj->x = *d->x;
+    if (d->y)
+        obj->y = *d->y;
+    if (d->scaleX)
+        obj->scaleX = *d->scaleX;
+    if (d->scaleY)
+        obj->scaleY = *d->scaleY;
+    if (d->alpha)
+        obj->alpha = *d->alpha;
+    if (d->visible)
+        obj->visible = *d->visible;
+    if (d->mouseEnabled)
+        obj->mouseEnabled = *d->mouseEnabled;
+    if (d->mouseChildren)
+        obj->mouseChildren = *d->mouseChildren;
+    if (d->mask)
+        obj->clip = *d->mask;
     return obj;
 }
 
@@ -304,7 +331,8 @@ struct AssetLibrary::Impl {
     }
 
     // An entry with everything it builds on and refers to written out: no "base" or "ref" is left.
-    const Json& resolveEntry(const std::string& name, std::vector<std::string>& stack, const std::string& referrer) {
+    const Json& resolveEntry(const std::string& name, std::vector<std::string>& stack,
+                             const std::string& referrer) {
         if (auto it = resolved.find(name); it != resolved.end()) {
             return it->second;
         }
@@ -332,11 +360,13 @@ struct AssetLibrary::Impl {
         }
         const char* baseKey = child ? "ref" : "base";
         if (body.contains(child ? "base" : "ref")) {
-            fail(where, child ? "a child names its entry with \"ref\"" : "an entry builds on another with \"base\"");
+            fail(where,
+                 child ? "a child names its entry with \"ref\"" : "an entry builds on another with \"base\"");
         }
         if (body.contains(baseKey)) {
             if (body.contains("type")) {
-                fail(where, "gives both " + quote(baseKey) + " and \"type\"; the type comes with " + quote(baseKey));
+                fail(where,
+                     "gives both " + quote(baseKey) + " and \"type\"; the type comes with " + quote(baseKey));
             }
             std::string baseName = string(body[baseKey], where, baseKey);
             Json result = resolveEntry(baseName, stack, where);
@@ -352,7 +382,8 @@ struct AssetLibrary::Impl {
         return body;
     }
 
-    Json applyOverrides(Json base, const Json& over, std::vector<std::string>& stack, const std::string& where) {
+    Json applyOverrides(Json base, const Json& over, std::vector<std::string>& stack,
+                        const std::string& where) {
         for (const auto& [key, value] : over.items()) {
             if (key == "children") {
                 Json inherited = base.contains("children") ? base["children"] : Json::array();
@@ -467,26 +498,39 @@ struct AssetLibrary::Impl {
         auto d = std::make_shared<NodeDef>();
         if (type == "clip" || type == "button") {
             d->kind = type == "clip" ? NodeDef::Kind::Clip : NodeDef::Kind::Button;
-            checkKeys(body, where, "a " + type, {&DISPLAY_KEYS, &CLIP_KEYS, child ? &CHILD_KEYS : &DISPLAY_KEYS});
+            checkKeys(body, where, "a " + type,
+                      {&DISPLAY_KEYS, &CLIP_KEYS, child ? &CHILD_KEYS : &DISPLAY_KEYS});
         } else if (type == "text") {
             d->kind = NodeDef::Kind::Text;
-            checkKeys(body, where, "a text field", {&DISPLAY_KEYS, &TEXT_KEYS, child ? &CHILD_KEYS : &DISPLAY_KEYS});
+            checkKeys(body, where, "a text field",
+                      {&DISPLAY_KEYS, &TEXT_KEYS, child ? &CHILD_KEYS : &DISPLAY_KEYS});
         } else if (type == "sound") {
             fail(where, child ? "a sound cannot be a child of a clip" : "is a sound, not a drawn entry");
         } else {
             fail(where, "unknown type " + quote(type) + " (clip, button, text or sound)");
         }
-        if (child && body.contains("name")) d->name = string(body["name"], where, "name");
-        if (body.contains("x")) d->x = number(body["x"], where, "x");
-        if (body.contains("y")) d->y = number(body["y"], where, "y");
-        if (body.contains("scale")) d->scaleX = d->scaleY = number(body["scale"], where, "scale");
-        if (body.contains("scaleX")) d->scaleX = number(body["scaleX"], where, "scaleX");
-        if (body.contains("scaleY")) d->scaleY = number(body["scaleY"], where, "scaleY");
-        if (body.contains("alpha")) d->alpha = number(body["alpha"], where, "alpha");
-        if (body.contains("visible")) d->visible = boolean(body["visible"], where, "visible");
-        if (body.contains("mouseEnabled")) d->mouseEnabled = boolean(body["mouseEnabled"], where, "mouseEnabled");
-        if (body.contains("mouseChildren")) d->mouseChildren = boolean(body["mouseChildren"], where, "mouseChildren");
-        if (body.contains("mask")) d->mask = rect(body["mask"], where, "mask");
+        if (child && body.contains("name"))
+            d->name = string(body["name"], where, "name");
+        if (body.contains("x"))
+            d->x = number(body["x"], where, "x");
+        if (body.contains("y"))
+            d->y = number(body["y"], where, "y");
+        if (body.contains("scale"))
+            d->scaleX = d->scaleY = number(body["scale"], where, "scale");
+        if (body.contains("scaleX"))
+            d->scaleX = number(body["scaleX"], where, "scaleX");
+        if (body.contains("scaleY"))
+            d->scaleY = number(body["scaleY"], where, "scaleY");
+        if (body.contains("alpha"))
+            d->alpha = number(body["alpha"], where, "alpha");
+        if (body.contains("visible"))
+            d->visible = boolean(body["visible"], where, "visible");
+        if (body.contains("mouseEnabled"))
+            d->mouseEnabled = boolean(body["mouseEnabled"], where, "mouseEnabled");
+        if (body.contains("mouseChildren"))
+            d->mouseChildren = boolean(body["mouseChildren"], where, "mouseChildren");
+        if (body.contains("mask"))
+            d->mask = rect(body["mask"], where, "mask");
         if (d->kind == NodeDef::Kind::Text) {
             compileText(*d, body, where);
         } else {
@@ -496,24 +540,39 @@ struct AssetLibrary::Impl {
     }
 
     static void compileText(NodeDef& d, const Json& body, const std::string& where) {
-        if (body.contains("text")) d.text = string(body["text"], where, "text");
-        if (body.contains("width")) d.width = number(body["width"], where, "width");
-        if (body.contains("height")) d.height = number(body["height"], where, "height");
-        if (body.contains("fontSize")) d.format.size = number(body["fontSize"], where, "fontSize");
-        if (body.contains("color")) d.format.color = color(body["color"], where, "color");
-        if (body.contains("bold")) d.format.bold = boolean(body["bold"], where, "bold");
-        if (body.contains("align")) d.format.align = alignment(body["align"], where);
-        if (body.contains("multiline")) d.multiline = boolean(body["multiline"], where, "multiline");
-        if (body.contains("wordWrap")) d.wordWrap = boolean(body["wordWrap"], where, "wordWrap");
-        if (body.contains("background")) d.background = color(body["background"], where, "background");
-        if (body.contains("border")) d.border = color(body["border"], where, "border");
-        if (body.contains("input")) d.input = boolean(body["input"], where, "input");
-        if (body.contains("password")) d.password = boolean(body["password"], where, "password");
-        if (body.contains("maxChars")) d.maxChars = static_cast<std::size_t>(integer(body["maxChars"], where, "maxChars", 0));
+        if (body.contains("text"))
+            d.text = string(body["text"], where, "text");
+        if (body.contains("width"))
+            d.width = number(body["width"], where, "width");
+        if (body.contains("height"))
+            d.height = number(body["height"], where, "height");
+        if (body.contains("fontSize"))
+            d.format.size = number(body["fontSize"], where, "fontSize");
+        if (body.contains("color"))
+            d.format.color = color(body["color"], where, "color");
+        if (body.contains("bold"))
+            d.format.bold = boolean(body["bold"], where, "bold");
+        if (body.contains("align"))
+            d.format.align = alignment(body["align"], where);
+        if (body.contains("multiline"))
+            d.multiline = boolean(body["multiline"], where, "multiline");
+        if (body.contains("wordWrap"))
+            d.wordWrap = boolean(body["wordWrap"], where, "wordWrap");
+        if (body.contains("background"))
+            d.background = color(body["background"], where, "background");
+        if (body.contains("border"))
+            d.border = color(body["border"], where, "border");
+        if (body.contains("input"))
+            d.input = boolean(body["input"], where, "input");
+        if (body.contains("password"))
+            d.password = boolean(body["password"], where, "password");
+        if (body.contains("maxChars"))
+            d.maxChars = static_cast<std::size_t>(integer(body["maxChars"], where, "maxChars", 0));
     }
 
     void compileClip(NodeDef& d, const Json& body, const std::string& where) {
-        if (body.contains("frames")) d.totalFrames = integer(body["frames"], where, "frames", 1);
+        if (body.contains("frames"))
+            d.totalFrames = integer(body["frames"], where, "frames", 1);
         auto inRange = [&](int frame, const std::string& what) {
             if (frame < 1 || frame > d.totalFrames) {
                 fail(where, what + " names frame " + std::to_string(frame) + " of a clip with " +
@@ -529,7 +588,8 @@ struct AssetLibrary::Impl {
                 if (label.empty()) {
                     fail(where, "a label cannot be empty");
                 }
-                d.labels.emplace_back(label, inRange(integer(frame, where, "labels", 1), "label " + quote(label)));
+                d.labels.emplace_back(label,
+                                      inRange(integer(frame, where, "labels", 1), "label " + quote(label)));
             }
         }
         // Labels first, as a clip looks them up; digits that are no label are a frame number.
@@ -546,7 +606,8 @@ struct AssetLibrary::Impl {
             if (allDigits(s)) {
                 return inRange(std::stoi(s), what);
             }
-            fail(where, what + " names " + quote(s) + ", which is neither a label of the clip nor a frame number");
+            fail(where,
+                 what + " names " + quote(s) + ", which is neither a label of the clip nor a frame number");
         };
         if (body.contains("actions")) {
             if (!body["actions"].is_object()) {
@@ -564,11 +625,13 @@ struct AssetLibrary::Impl {
                 } else if (verb == "play" && target.empty()) {
                     action.kind = FrameAction::Kind::Play;
                 } else if ((verb == "gotoAndStop" || verb == "gotoAndPlay") && !target.empty()) {
-                    action.kind = verb == "gotoAndStop" ? FrameAction::Kind::GotoAndStop : FrameAction::Kind::GotoAndPlay;
+                    action.kind = verb == "gotoAndStop" ? FrameAction::Kind::GotoAndStop
+                                                        : FrameAction::Kind::GotoAndPlay;
                     action.target = target;
                     frameOf(Json(target), "action " + quote(a));
                 } else {
-                    fail(where, "action " + quote(a) + " must be \"stop\", \"play\", \"gotoAndStop X\" or \"gotoAndPlay X\"");
+                    fail(where, "action " + quote(a) +
+                                    " must be \"stop\", \"play\", \"gotoAndStop X\" or \"gotoAndPlay X\"");
                 }
                 d.actions[at] = action;
             }
@@ -598,7 +661,8 @@ struct AssetLibrary::Impl {
         }
         if (body.contains("children")) {
             for (const Json& c : body["children"]) {
-                std::string name = c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>() : "";
+                std::string name =
+                    c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>() : "";
                 std::string at = where + ": child " + quote(name);
                 NodeDef::Child placed;
                 placed.from = 1;
@@ -648,11 +712,16 @@ struct AssetLibrary::Impl {
         checkKeys(body, where, "a sound", {&SOUND_KEYS});
         auto s = std::make_shared<SoundDef>();
         s->name = name;
-        if (body.contains("length")) s->lengthMs = integer(body["length"], where, "length", 1);
-        if (body.contains("frequency")) s->frequency = number(body["frequency"], where, "frequency");
-        if (body.contains("endFrequency")) s->endFrequency = number(body["endFrequency"], where, "endFrequency");
-        if (body.contains("volume")) s->volume = number(body["volume"], where, "volume");
-        if (body.contains("wave")) s->wave = string(body["wave"], where, "wave");
+        if (body.contains("length"))
+            s->lengthMs = integer(body["length"], where, "length", 1);
+        if (body.contains("frequency"))
+            s->frequency = number(body["frequency"], where, "frequency");
+        if (body.contains("endFrequency"))
+            s->endFrequency = number(body["endFrequency"], where, "endFrequency");
+        if (body.contains("volume"))
+            s->volume = number(body["volume"], where, "volume");
+        if (body.contains("wave"))
+            s->wave = string(body["wave"], where, "wave");
         if (s->frequency <= 0 || s->endFrequency < 0) {
             fail(where, "frequencies must be above 0 (\"endFrequency\" 0 keeps the tone)");
         }
@@ -705,7 +774,8 @@ AssetLibrary::AssetLibrary(const std::filesystem::path& dir) : _impl(std::make_s
                 throw AssetError(file + ": an entry name cannot be empty");
             }
             if (auto it = _impl->raw.find(name); it != _impl->raw.end()) {
-                throw AssetError(file + ": entry " + quote(name) + " is defined already in " + it->second.file);
+                throw AssetError(file + ": entry " + quote(name) + " is defined already in " +
+                                 it->second.file);
             }
             if (!body.is_object()) {
                 throw AssetError(file + ": entry " + quote(name) + " must be a JSON object");

@@ -170,7 +170,8 @@ void DisplayObject::removeChild(DisplayObject* child) {
     if (child == nullptr || child->_parent != this) {
         return;
     }
-    auto it = std::find_if(_children.begin(), _children.end(), [&](const DisplayPtr& c) { return c.get() == child; });
+    auto it = std::find_if(_children.begin(), _children.end(),
+                           [&](const DisplayPtr& c) { return c.get() == child; });
     if (it == _children.end()) {
         return;
     }
@@ -242,7 +243,8 @@ DisplayPtr DisplayObject::find(const std::string& path) const {
     std::size_t start = 0;
     while (true) {
         std::size_t slash = path.find('/', start);
-        found = at->childByName(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        found = at->childByName(
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         if (!found || slash == std::string::npos) {
             return found;
         }

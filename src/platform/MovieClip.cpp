@@ -10,7 +10,8 @@ namespace vx {
 namespace {
 
 bool allDigits(const std::string& s) {
-    return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() && s.size() < 10 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -125,8 +126,8 @@ void MovieClip::advanceFrame() {
 std::string MovieClip::describe() const {
     std::string place = DisplayObject::describe();
     std::string rest = place.substr(place.find(' '));
-    return std::string(kind()) + " frame=" + std::to_string(_frame) + " label=" + dumptext::quoted(currentLabel()) +
-           rest;
+    return std::string(kind()) + " frame=" + std::to_string(_frame) +
+           " label=" + dumptext::quoted(currentLabel()) + rest;
 }
 
 void MovieClip::enterFrame(int frame) {
@@ -171,11 +172,17 @@ void MovieClip::enterFrame(int frame) {
 
 void MovieClip::runAction(const FrameAction& action) {
     switch (action.kind) {
-    case FrameAction::Kind::None: return;
-    case FrameAction::Kind::Stop: stop(); return;
-    case FrameAction::Kind::Play: play(); return;
+    case FrameAction::Kind::None:
+        return;
+    case FrameAction::Kind::Stop:
+        stop();
+        return;
+    case FrameAction::Kind::Play:
+        play();
+        return;
     case FrameAction::Kind::GotoAndStop:
-    case FrameAction::Kind::GotoAndPlay: break;
+    case FrameAction::Kind::GotoAndPlay:
+        break;
     }
     int target = frameOfLabel(action.target);
     if (target == 0 && allDigits(action.target)) {

@@ -125,8 +125,7 @@ bool Stage::swallowed(DisplayObject* target) const {
     return false;
 }
 
-template <class Select>
-void Stage::dispatch(DisplayObject* target, Point p, Select select) {
+template <class Select> void Stage::dispatch(DisplayObject* target, Point p, Select select) {
     std::vector<DisplayPtr> chain = chainOf(target);
     PointerEvent ev{p, target->globalToLocal(p), target};
     for (const auto& o : chain) {
@@ -182,7 +181,8 @@ void Stage::pointerDown(Point p) {
     auto field = std::dynamic_pointer_cast<TextField>(hit);
     setFocus(field && field->input ? field : nullptr);
     if (!swallowed(target)) {
-        dispatch(target, p, [](DisplayObject& o) -> auto& { return o.onMouseDown; });
+        dispatch(
+            target, p, [](DisplayObject & o) -> auto& { return o.onMouseDown; });
     }
 }
 
@@ -209,12 +209,15 @@ void Stage::pointerUp(Point p) {
     _pressed.reset();
     _pressedStage = false;
     if (!swallowed(target)) {
-        dispatch(target, p, [](DisplayObject& o) -> auto& { return o.onMouseUp; });
+        dispatch(
+            target, p, [](DisplayObject & o) -> auto& { return o.onMouseUp; });
     }
     if (clicked && clicked->stage() == this && !swallowed(clicked.get())) {
-        dispatch(clicked.get(), p, [](DisplayObject& o) -> auto& { return o.onClick; });
+        dispatch(
+            clicked.get(), p, [](DisplayObject & o) -> auto& { return o.onClick; });
     } else if (clickStage) {
-        dispatch(this, p, [](DisplayObject& o) -> auto& { return o.onClick; });
+        dispatch(
+            this, p, [](DisplayObject & o) -> auto& { return o.onClick; });
     }
 }
 

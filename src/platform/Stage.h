@@ -70,7 +70,8 @@ private:
     int _width;
     int _height;
     ListenerToken _frameToken = 0;
-    std::vector<std::weak_ptr<DisplayObject>> _overChain; // the hovered object and its parents below the stage
+    // The hovered object and its parents below the stage.
+    std::vector<std::weak_ptr<DisplayObject>> _overChain;
     std::weak_ptr<DisplayObject> _pressed;
     bool _pressedStage = false; // a press on empty stage is held
     std::weak_ptr<TextField> _focus;

@@ -11,8 +11,9 @@ namespace vx {
 bool TextField::Look::operator==(const Look& o) const {
     return text == o.text && format.size == o.format.size && format.color == o.format.color &&
            format.bold == o.format.bold && format.align == o.format.align && boxWidth == o.boxWidth &&
-           boxHeight == o.boxHeight && multiline == o.multiline && wordWrap == o.wordWrap && input == o.input &&
-           password == o.password && background == o.background && border == o.border && caret == o.caret;
+           boxHeight == o.boxHeight && multiline == o.multiline && wordWrap == o.wordWrap &&
+           input == o.input && password == o.password && background == o.background && border == o.border &&
+           caret == o.caret;
 }
 
 TextField::TextField() {
@@ -95,8 +96,8 @@ std::uint64_t TextField::revision() const {
 }
 
 TextField::Look TextField::look() const {
-    return {displayText(), _format, boxWidth, boxHeight, multiline, wordWrap, input, password, background,
-            border, _caret};
+    return {displayText(), _format,  boxWidth,   boxHeight, multiline, wordWrap,
+            input,         password, background, border,    _caret};
 }
 
 Rect TextField::localBounds() const {

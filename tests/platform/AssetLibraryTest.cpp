@@ -114,7 +114,8 @@ TEST(AssetFixture, SoundEntriesGiveTheirLengthAndTone) {
 
 TEST(AssetErrors, AMissingEntryOrReferenceIsNamed) {
     TempLibrary temp;
-    temp.file("page.json", R"({"Page": {"type": "clip", "children": [{"name": "ok_btn", "ref": "MissingButton"}]},
+    temp.file("page.json",
+              R"({"Page": {"type": "clip", "children": [{"name": "ok_btn", "ref": "MissingButton"}]},
                                "Derived": {"base": "MissingBase"}})");
     AssetLibrary lib = temp.load();
     EXPECT_NE(errorOf([&] { lib.createClip("NoSuchPage"); }).find("\"NoSuchPage\""), std::string::npos);
@@ -139,7 +140,8 @@ TEST(AssetErrors, MalformedFilesAreReportedWithTheirFileName) {
         {"syntax", {{"bad.json", R"({"A": {"type": "clip",}})"}}, "bad.json: malformed JSON"},
         {"not an object", {{"list.json", R"([1, 2])"}}, "list.json: must hold one JSON object"},
         {"an entry that is no object", {{"num.json", R"({"A": 5})"}}, "num.json: entry \"A\" must be"},
-        {"twice", {{"a.json", R"({"A": {"type": "clip"}})"}, {"sub/b.json", R"({"A": {"type": "clip"}})"}},
+        {"twice",
+         {{"a.json", R"({"A": {"type": "clip"}})"}, {"sub/b.json", R"({"A": {"type": "clip"}})"}},
          "entry \"A\" is defined already in"},
     };
     for (const auto& row : rows) {
@@ -163,12 +165,14 @@ TEST(AssetErrors, BadEntriesNameTheirFileEntryAndProblem) {
         {R"({"type": "clip", "colour": "#fff"})", "unknown key \"colour\""},
         {R"({"type": "movie"})", "unknown type \"movie\""},
         {R"({"frames": 2})", "needs a \"type\""},
-        {R"({"type": "clip", "graphics": [{"rect": [0, 0, 1, 1], "fill": "red"}]})", "\"fill\" must be a colour"},
+        {R"({"type": "clip", "graphics": [{"rect": [0, 0, 1, 1], "fill": "red"}]})",
+         "\"fill\" must be a colour"},
         {R"({"type": "clip", "graphics": [{"rect": [0, 0, 1]}]})", "\"rect\" must be a list of four numbers"},
         {R"({"type": "clip", "frames": 2, "labels": {"f1": 3}})", "names frame 3 of a clip with 2 frames"},
         {R"({"type": "clip", "frames": 2, "actions": {"1": "jump 2"}})", "action \"jump 2\" must be"},
         {R"({"type": "clip", "frames": 2, "actions": {"1": "gotoAndPlay win"}})", "neither a label"},
-        {R"({"type": "clip", "frames": 3, "children": [{"type": "clip", "on": [3, 2]}]})", "ends before it starts"},
+        {R"({"type": "clip", "frames": 3, "children": [{"type": "clip", "on": [3, 2]}]})",
+         "ends before it starts"},
         {R"({"type": "clip", "children": [{"name": "s", "type": "sound"}]})", "a sound cannot be a child"},
         {R"({"type": "text", "align": "middle"})", "\"align\" must be"},
         {R"({"type": "clip", "children": [{"name": "a/b", "type": "clip"}]})", "cannot hold \"/\""},
@@ -178,7 +182,8 @@ TEST(AssetErrors, BadEntriesNameTheirFileEntryAndProblem) {
         temp.file("entries.json", "{\"Broken\": " + row.entry + "}");
         AssetLibrary lib = temp.load(); // entries are checked when first used
         std::string error = errorOf([&] { lib.create("Broken"); });
-        EXPECT_NE(error.find("entries.json: entry \"Broken\""), std::string::npos) << row.entry << ": " << error;
+        EXPECT_NE(error.find("entries.json: entry \"Broken\""), std::string::npos)
+            << row.entry << ": " << error;
         EXPECT_NE(error.find(row.expected), std::string::npos) << row.entry << ": " << error;
     }
 }
@@ -214,7 +219,8 @@ protected:
         "Misspelt": {"base": "Screen", "children": [{"name": "titel_txt", "text": "X"}]},
         "GhostRemoval": {"base": "Screen", "children": [{"name": "ghost", "remove": true}]},
         "TypeChange": {"base": "Screen", "type": "button"}
-    })").load()};
+    })")
+                         .load()};
 
     std::string textOf(const ClipPtr& clip, const std::string& path) {
         auto field = clip->childAs<TextField>(path);
@@ -231,7 +237,7 @@ TEST_F(AssetInheritance, ADerivedEntryChangesRenamesRemovesAndAddsChildren) {
 
     EXPECT_EQ(textOf(game, "title_txt"), "MARIVIQUE");
     EXPECT_EQ(game->childAs<TextField>("title_txt")->format().color, 0xFFFFD54Fu);
-    EXPECT_DOUBLE_EQ(game->childByName("title_txt")->x, 10); // kept from the base
+    EXPECT_DOUBLE_EQ(game->childByName("title_txt")->x, 10);        // kept from the base
     EXPECT_DOUBLE_EQ(game->childByName("title_txt")->width(), 200); // kept from the referenced entry
     EXPECT_EQ(textOf(base, "title_txt"), "LABEL");
     EXPECT_EQ(game->childByName("bg_mc")->graphics.at(0).fill, 0xFF102030u);

@@ -171,8 +171,8 @@ TEST(DisplayTree, HitTestCoversShapesByKindAndVisibleChildren) {
         s.rect = row.rect;
         s.fill = s.stroke = 0xFF000000;
         o.graphics.push_back(s);
-        EXPECT_EQ(o.hitTest(row.p), row.hit) << "kind " << static_cast<int>(row.kind) << " at " << row.p.x << ","
-                                             << row.p.y;
+        EXPECT_EQ(o.hitTest(row.p), row.hit)
+            << "kind " << static_cast<int>(row.kind) << " at " << row.p.x << "," << row.p.y;
     }
     DisplayObject undrawn;
     undrawn.graphics.push_back(Shape{}); // neither filled nor outlined: bounds only

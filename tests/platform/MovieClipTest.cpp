@@ -40,8 +40,8 @@ TEST(MovieClipFrames, GotoTakesNumbersAsFramesAndTextsAsLabels) {
         std::string current;
     };
     const std::vector<Row> rows = {
-        {"", 3, true, 3, "f1"},     {"", 0, true, 1, "start"}, {"", 9, true, 5, "end"},
-        {"2", 0, true, 4, "2"},     {"f1", 0, true, 2, "f1"},  {"end", 0, true, 5, "end"},
+        {"", 3, true, 3, "f1"},         {"", 0, true, 1, "start"}, {"", 9, true, 5, "end"},
+        {"2", 0, true, 4, "2"},         {"f1", 0, true, 2, "f1"},  {"end", 0, true, 5, "end"},
         {"missing", 0, false, 3, "f1"}, {"3", 0, false, 3, "f1"},
     };
     for (const auto& row : rows) {
@@ -113,11 +113,12 @@ TEST(MovieClipScripts, CodeScriptsRunAfterTheActionEachTimeTheFrameIsEntered) {
     t.actions[2] = {FrameAction::Kind::Stop, ""};
     MovieClip clip(t);
     std::vector<std::string> log;
-    clip.addFrameScript(2, [&] { log.push_back(std::string("f2 ") + (clip.isPlaying() ? "playing" : "stopped")); });
+    clip.addFrameScript(
+        2, [&] { log.push_back(std::string("f2 ") + (clip.isPlaying() ? "playing" : "stopped")); });
     clip.addFrameScript(5, [&] { log.push_back("f5"); });
     clip.gotoAndPlay(1);
-    clip.advanceFrame();   // playback into frame 2
-    clip.gotoAndStop(2);   // already there: not entered again
+    clip.advanceFrame(); // playback into frame 2
+    clip.gotoAndStop(2); // already there: not entered again
     clip.gotoAndPlay("end");
     clip.gotoAndStop("f1");
     clip.addFrameScript(5, nullptr);

@@ -45,7 +45,9 @@ protected:
         // By name, not by pointer: a listener holding its own object would keep it alive for ever.
         std::string n = o->name;
         auto note = [this, n](const char* what) {
-            return [this, n, what](const PointerEvent& e) { log.push_back(n + " " + what + " " + e.target->name); };
+            return [this, n, what](const PointerEvent& e) {
+                log.push_back(n + " " + what + " " + e.target->name);
+            };
         };
         o->onMouseDown.connect(note("down"));
         o->onMouseUp.connect(note("up"));
@@ -67,9 +69,8 @@ TEST_F(StageTest, HitsGoThroughMovedAndScaledParentsToTheDeepestObject) {
         std::string target;
     };
     const std::vector<Row> rows = {
-        {{130, 70}, "inner"}, {{179, 79}, "inner"}, {{181, 70}, "page"},
-        {{120, 59}, "page"},  {{499, 99}, "page"},  {{501, 70}, ""},
-        {{99, 60}, ""},
+        {{130, 70}, "inner"}, {{179, 79}, "inner"}, {{181, 70}, "page"}, {{120, 59}, "page"},
+        {{499, 99}, "page"},  {{501, 70}, ""},      {{99, 60}, ""},
     };
     for (const auto& row : rows) {
         DisplayPtr hit = stage.hitTarget(row.p);
@@ -175,7 +176,8 @@ TEST_F(StageTest, APageRemovedInsideItsOwnHandlerStaysAliveUntilItReturns) {
         seen.push_back(raw->parent() ? raw->parent()->name : "none");
     });
     button.reset();
-    watch.lock()->onClick.connect([&](const PointerEvent&) { seen.push_back(watch.expired() ? "gone" : "alive"); });
+    watch.lock()->onClick.connect(
+        [&](const PointerEvent&) { seen.push_back(watch.expired() ? "gone" : "alive"); });
     stage.pointerDown({20, 20});
     stage.pointerUp({20, 20});
     EXPECT_EQ(seen, (std::vector<std::string>{"page", "alive"}));
