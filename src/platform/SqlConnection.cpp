@@ -1,0 +1,250 @@
+// SQLite on one worker thread per connection; each result is posted back to the loop under a work ticket.
+#include "platform/SqlConnection.h"
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace vx {
+
+namespace {
+
+struct Job {
+    bool isOpen = false;
+    std::filesystem::path path;
+    std::string sql;
+    std::vector<SqlValue> params;
+    SqlConnection::Callback done;
+};
+
+SqlResult failure(std::string message) {
+    SqlResult r;
+    r.ok = false;
+    r.error = std::move(message);
+    return r;
+}
+
+bool onlySpaceOrSemicolons(const char* text) {
+    for (; text != nullptr && *text != '\0'; ++text) {
+        if (*text != ';' && *text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+struct SqlConnection::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> jobs;
+    int unfinished = 0; // queued or running
+    bool stopping = false;
+    bool closed = false;
+    sqlite3* db = nullptr;
+    std::thread worker;
+
+    // Called on the loop thread. After close() nothing runs, but the caller still hears of it through the loop.
+    void enqueue(const std::shared_ptr<Shared>& self, EventLoop& loop, Job job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!closed) {
+                ++unfinished;
+                jobs.push_back(std::move(job));
+                loop.beginWork();
+                changed.notify_all();
+                return;
+            }
+        }
+        std::weak_ptr<Shared> weak = self;
+        loop.post([weak, done = std::move(job.done)] {
+            if (weak.lock() && done) {
+                done(failure("the connection is closed"));
+            }
+        });
+    }
+
+    void closeDb() {
+        if (db != nullptr) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+    }
+
+    SqlResult open(const std::filesystem::path& path) {
+        closeDb();
+        std::error_code ec;
+        if (path.has_parent_path()) {
+            std::filesystem::create_directories(path.parent_path(), ec);
+            if (ec) {
+                return failure("cannot create the directory " + path.parent_path().string() + ": " + ec.message());
+            }
+        }
+        sqlite3* handle = nullptr;
+        const int rc = sqlite3_open_v2(path.string().c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                       nullptr);
+        if (rc != SQLITE_OK) {
+            SqlResult r = failure("cannot open " + path.string() + ": " +
+                                  (handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)));
+            sqlite3_close_v2(handle);
+            return r;
+        }
+        sqlite3_busy_timeout(handle, 2000);
+        // The journal mode reads the file, so a directory or a file that is no database fails here, at open.
+        char* message = nullptr;
+        if (sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, &message) != SQLITE_OK) {
+            SqlResult r = failure("cannot open " + path.string() + ": " +
+                                  (message != nullptr ? message : sqlite3_errmsg(handle)));
+            sqlite3_free(message);
+            sqlite3_close_v2(handle);
+            return r;
+        }
+        db = handle;
+        return {};
+    }
+
+    SqlResult execute(const std::string& sql, const std::vector<SqlValue>& params) {
+        if (db == nullptr) {
+            return failure("the database is not open");
+        }
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK) {
+            return failure(sqlite3_errmsg(db));
+        }
+        if (stmt == nullptr) {
+            return failure("no statement to run");
+        }
+        // One statement per request keeps every value a bound parameter, never part of the text.
+        if (!onlySpaceOrSemicolons(tail)) {
+            sqlite3_finalize(stmt);
+            return failure("only one statement can run per request");
+        }
+        const int expected = sqlite3_bind_parameter_count(stmt);
+        if (expected != static_cast<int>(params.size())) {
+            sqlite3_finalize(stmt);
+            return failure("the statement takes " + std::to_string(expected) + " parameters, " +
+                           std::to_string(params.size()) + " given");
+        }
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const int index = static_cast<int>(i) + 1;
+            const SqlValue& v = params[i];
+            if (const auto* n = std::get_if<std::int64_t>(&v)) {
+                sqlite3_bind_int64(stmt, index, *n);
+            } else if (const auto* d = std::get_if<double>(&v)) {
+                sqlite3_bind_double(stmt, index, *d);
+            } else if (const auto* s = std::get_if<std::string>(&v)) {
+                sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_null(stmt, index);
+            }
+        }
+        SqlResult result;
+        const int columns = sqlite3_column_count(stmt);
+        for (int c = 0; c < columns; ++c) {
+            const char* name = sqlite3_column_name(stmt, c);
+            result.columns.emplace_back(name != nullptr ? name : "");
+        }
+        for (;;) {
+            const int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                std::vector<std::optional<std::string>> row;
+                for (int c = 0; c < columns; ++c) {
+                    if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+                        row.emplace_back(std::nullopt);
+                    } else {
+                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                        row.emplace_back(std::string(text != nullptr ? text : "", sqlite3_column_bytes(stmt, c)));
+                    }
+                }
+                result.rows.push_back(std::move(row));
+            } else if (rc == SQLITE_DONE) {
+                break;
+            } else {
+                result = failure(sqlite3_errmsg(db));
+                break;
+            }
+        }
+        sqlite3_finalize(stmt);
+        return result;
+    }
+};
+
+SqlConnection::SqlConnection(EventLoop& loop) : _shared(std::make_shared<Shared>()), _loop(loop) {
+    Shared* shared = _shared.get();
+    std::weak_ptr<Shared> weak = _shared;
+    EventLoop* target = &_loop;
+    shared->worker = std::thread([shared, weak, target] {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(shared->mutex);
+                shared->changed.wait(lock, [shared] { return shared->stopping || !shared->jobs.empty(); });
+                if (shared->jobs.empty()) {
+                    break;
+                }
+                job = std::move(shared->jobs.front());
+                shared->jobs.pop_front();
+            }
+            SqlResult result = job.isOpen ? shared->open(job.path) : shared->execute(job.sql, job.params);
+            // A connection destroyed before its results were delivered takes its callbacks' owners with it.
+            target->post([weak, done = std::move(job.done), result = std::move(result)] {
+                if (weak.lock() && done) {
+                    done(result);
+                }
+            });
+            target->endWork();
+            {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                --shared->unfinished;
+            }
+            shared->changed.notify_all();
+        }
+        shared->closeDb();
+    });
+}
+
+SqlConnection::~SqlConnection() { close(); }
+
+void SqlConnection::open(const std::filesystem::path& path, Callback done) {
+    Job job;
+    job.isOpen = true;
+    job.path = path;
+    job.done = std::move(done);
+    _shared->enqueue(_shared, _loop, std::move(job));
+}
+
+void SqlConnection::execute(std::string sql, std::vector<SqlValue> params, Callback done) {
+    Job job;
+    job.sql = std::move(sql);
+    job.params = std::move(params);
+    job.done = std::move(done);
+    _shared->enqueue(_shared, _loop, std::move(job));
+}
+
+void SqlConnection::flush() {
+    std::unique_lock<std::mutex> lock(_shared->mutex);
+    _shared->changed.wait(lock, [this] { return _shared->unfinished == 0; });
+}
+
+void SqlConnection::close() {
+    {
+        std::lock_guard<std::mutex> lock(_shared->mutex);
+        if (_shared->closed) {
+            return;
+        }
+        _shared->closed = true;
+        _shared->stopping = true;
+    }
+    _shared->changed.notify_all();
+    // The worker runs every queued job before it sees the stop.
+    if (_shared->worker.joinable()) {
+        _shared->worker.join();
+    }
+}
+
+} // namespace vx
