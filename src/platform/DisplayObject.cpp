@@ -58,11 +58,6 @@ bool shapeContains(const Shape& s, Point p) {
     return false;
 }
 
-// A zero scale draws nothing and cannot be inverted, so nothing on it can be hit.
-bool invertible(const DisplayObject& o) {
-    return o.scaleX != 0 && o.scaleY != 0;
-}
-
 void collectSubtree(DisplayObject& o, std::vector<DisplayPtr>& out) {
     for (const auto& c : o.children()) {
         out.push_back(c);
@@ -291,10 +286,11 @@ bool DisplayObject::shapesContain(Point local) const {
 }
 
 bool DisplayObject::hitTest(Point stagePoint) const {
-    if (!visible || !invertible(*this)) {
+    Transform global = globalTransform();
+    if (!visible || global.a * global.d - global.b * global.c == 0) {
         return false;
     }
-    Point local = globalToLocal(stagePoint);
+    Point local = global.inverse().apply(stagePoint);
     if (clip && !clip->contains(local)) {
         return false;
     }

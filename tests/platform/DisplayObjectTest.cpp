@@ -184,6 +184,9 @@ TEST(DisplayTree, HitTestCoversShapesByKindAndVisibleChildren) {
     EXPECT_TRUE(parent->hitTest({5, 5}));
     child->visible = false;
     EXPECT_FALSE(parent->hitTest({5, 5}));
+    child->visible = true;
+    parent->scaleY = 0; // flattened: nothing inside can be hit
+    EXPECT_FALSE(child->hitTest({5, 0}));
 }
 
 TEST(DisplayTree, StageNotificationsReachTheWholeSubtreeOnce) {
