@@ -3,7 +3,9 @@
 #include "frontend/AppWindow.h"
 #include "frontend/CommandLine.h"
 #include "frontend/FontCache.h"
+#include "frontend/LocalNotifications.h"
 #include "frontend/OffscreenCanvas.h"
+#include "frontend/SandboxBilling.h"
 #include "frontend/ScriptRunner.h"
 #include "frontend/SdlAudio.h"
 #include "platform/AssetLibrary.h"
@@ -18,6 +20,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,13 +29,72 @@ namespace {
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
-// Installs a runtime for one run and removes it again, whichever way the run ends.
-class RuntimeInstall {
-public:
-    explicit RuntimeInstall(vx::Runtime& runtime) { vx::Runtime::install(&runtime); }
-    ~RuntimeInstall() { vx::Runtime::install(nullptr); }
-    RuntimeInstall(const RuntimeInstall&) = delete;
-    RuntimeInstall& operator=(const RuntimeInstall&) = delete;
+// The billing service of the run; none where the command line says the platform has no billing.
+std::unique_ptr<vx::SandboxBilling> makeBilling(const AppOptions& options, vx::EventLoop& loop) {
+    switch (options.billing) {
+    case BillingMode::Absent:
+        return nullptr;
+    case BillingMode::Unsupported:
+        return std::make_unique<vx::SandboxBilling>(loop, vx::SandboxBilling::Behaviour::NotSupported);
+    case BillingMode::Fail:
+        return std::make_unique<vx::SandboxBilling>(loop, vx::SandboxBilling::Behaviour::FailPurchases,
+                                                    options.billingError);
+    case BillingMode::Sandbox:
+        break;
+    }
+    return std::make_unique<vx::SandboxBilling>(loop, vx::SandboxBilling::Behaviour::Succeed);
+}
+
+std::unique_ptr<vx::WallClock> makeClock(vx::EventLoop& loop) {
+    if (loop.mode() == vx::EventLoop::Mode::Virtual) {
+        return std::make_unique<vx::LoopClock>(loop);
+    }
+    return std::make_unique<vx::SystemClock>();
+}
+
+// Everything the runtime points at for one run, installed from construction to destruction.
+struct Session {
+    Session(const AppOptions& options, vx::EventLoop::Mode mode, int width, int height,
+            vx::AudioBackend* audio)
+        : loop(mode), clock(makeClock(loop)), assets(vx::AssetLibrary::defaultDir()), notifications(loop),
+          billing(makeBilling(options, loop)), stage(loop, width, height) {
+        runtime.loop = &loop;
+        runtime.random = &random;
+        runtime.debug = &debug;
+        runtime.clock = clock.get();
+        runtime.assets = &assets;
+        runtime.audio = audio;
+        runtime.notifications = &notifications;
+        runtime.billing = billing.get();
+        runtime.stage = &stage;
+        runtime.storageDir = options.dataDir;
+        vx::Runtime::install(&runtime);
+    }
+    ~Session() {
+        // The app's objects leave the stage while the runtime they may use is still installed.
+        stage.removeAllChildren();
+        vx::Runtime::install(nullptr);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Starts the app; a launch from a notification reaches it as soon as the loop runs.
+    void start(const AppOptions& options) {
+        startApp(options);
+        if (options.fromNotification) {
+            notifications.openedFromNotification();
+        }
+    }
+
+    vx::EventLoop loop;
+    vx::SystemRandom random;
+    vx::StderrSink debug;
+    std::unique_ptr<vx::WallClock> clock;
+    vx::AssetLibrary assets;
+    vx::LocalNotifications notifications;
+    std::unique_ptr<vx::SandboxBilling> billing;
+    vx::Stage stage;
+    vx::Runtime runtime;
 };
 
 int runWindow(const AppOptions& options) {
@@ -48,28 +110,13 @@ int runWindow(const AppOptions& options) {
                   << "  vantorix --offscreen SCRIPT\n";
         return EXIT_USAGE;
     }
-    vx::EventLoop loop(vx::EventLoop::Mode::Real);
-    vx::SystemRandom random;
-    vx::StderrSink debug;
-    vx::SystemClock clock;
-    vx::AssetLibrary assets(vx::AssetLibrary::defaultDir());
     vx::SdlAudio audio;
     if (!audio.available()) {
         std::cerr << "vantorix: no sound: " << audio.problem() << "\n";
     }
-    vx::Stage stage(loop, window->width(), window->height());
-    vx::Runtime runtime;
-    runtime.loop = &loop;
-    runtime.random = &random;
-    runtime.debug = &debug;
-    runtime.clock = &clock;
-    runtime.assets = &assets;
-    runtime.audio = &audio;
-    runtime.stage = &stage;
-    runtime.storageDir = options.dataDir;
-    RuntimeInstall installed(runtime);
-    startApp(options);
-    window->run(loop, stage);
+    Session session(options, vx::EventLoop::Mode::Real, window->width(), window->height(), &audio);
+    session.start(options);
+    window->run(session.loop, session.stage);
     return EXIT_SUCCESS;
 }
 
@@ -77,27 +124,13 @@ int runOffscreen(const AppOptions& options) {
     // No window is ever opened; the dummy driver keeps SDL away from any display that happens to exist.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     vx::FontCache fonts;
-    vx::EventLoop loop(vx::EventLoop::Mode::Virtual);
-    vx::SystemRandom random;
-    vx::StderrSink debug;
-    vx::LoopClock clock(loop);
-    vx::AssetLibrary assets(vx::AssetLibrary::defaultDir());
-    vx::Stage stage(loop, options.width, options.height);
-    vx::Runtime runtime;
-    runtime.loop = &loop;
-    runtime.random = &random;
-    runtime.debug = &debug;
-    runtime.clock = &clock;
-    runtime.assets = &assets;
-    runtime.stage = &stage;
-    runtime.storageDir = options.dataDir;
-    RuntimeInstall installed(runtime);
-    startApp(options);
-    loop.runPending();
+    Session session(options, vx::EventLoop::Mode::Virtual, options.width, options.height, nullptr);
+    session.start(options);
+    session.loop.runPending();
     vx::OffscreenCanvas canvas(fonts);
-    vx::ScriptRunner runner(stage, loop, canvas);
+    vx::ScriptRunner runner(session.stage, session.loop, canvas);
     auto failure = runner.runFile(options.offscreenScript);
-    loop.drainWork();
+    session.loop.drainWork();
     if (failure) {
         std::cerr << "vantorix: " << options.offscreenScript.string();
         if (failure->line > 0) {
