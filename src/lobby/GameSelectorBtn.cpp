@@ -1,0 +1,45 @@
+// A game tile of the lobby.
+#include "lobby/GameSelectorBtn.h"
+
+#include "platform/AssetLibrary.h"
+#include "shell/AssetRegistry.h"
+#include "shell/GameClient.h"
+
+namespace {
+
+vx::ClipPtr requireClip(const vx::ClipPtr& parent, const std::string& name) {
+    auto child = std::dynamic_pointer_cast<vx::MovieClip>(parent->find(name));
+    if (!child) {
+        throw vx::AssetError("the drawn clip \"GameSelectorBtn\" has no clip \"" + name + "\"");
+    }
+    return child;
+}
+
+} // namespace
+
+GameSelectorBtn::GameSelectorBtn(int gameId, GameClient& holder, bool comingSoon)
+    : comingSoon(comingSoon), _gameId(gameId), _holder(holder),
+      _mc(AssetRegistry::createClip("GameSelectorBtn")) {
+    name = "game_btn";
+    _mc->name = "art_mc";
+    _mc->gotoAndStop(FRAME_NORMAL);
+    addChild(_mc);
+
+    // One picture frame per game id; id 0 falls on frame 1, which the opaque cover hides.
+    requireClip(_mc, "game_image_mc")->gotoAndStop(gameId);
+    requireClip(_mc, "coming_soon_mc")->visible = comingSoon;
+
+    useHandCursor = !comingSoon;
+    buttonMode = !comingSoon;
+    if (!comingSoon) {
+        onClick.connect([this](const vx::PointerEvent&) { _holder.initGame(_gameId); });
+    }
+}
+
+void GameSelectorBtn::setSelected(bool selected) {
+    _mc->gotoAndStop(selected ? FRAME_SELECTED : FRAME_NORMAL);
+}
+
+bool GameSelectorBtn::isSelected() const {
+    return _mc->currentFrame() == FRAME_SELECTED;
+}
