@@ -1,9 +1,7 @@
 // The offscreen picture of the test fixture page, written as a PNG and read back.
 #include "frontend/OffscreenCanvas.h"
 #include "frontend/FontCache.h"
-#include "platform/AssetLibrary.h"
-#include "platform/EventLoop.h"
-#include "platform/Stage.h"
+#include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -45,18 +43,16 @@ Picture readPng(const std::filesystem::path& file) {
 }
 
 TEST(OffscreenCanvas, TheFixturePageBecomesAPngOfTheStageWithItsButtonDrawn) {
-    vx::EventLoop loop;
-    vx::Stage stage(loop, 800, 500);
-    vx::AssetLibrary assets(vx::AssetLibrary::defaultDir());
-    stage.addChild(assets.createClip("TestFixturePage"));
+    vx::test::TestRuntime rt;
+    rt.stage.addChild(rt.assets.createClip("TestFixturePage"));
     vx::FontCache fonts;
     vx::OffscreenCanvas canvas(fonts);
-    auto file = std::filesystem::path(::testing::TempDir()) / "OffscreenCanvasTest_fixture.png";
-    canvas.savePng(stage, file);
+    auto file = rt.storageDir / "fixture.png";
+    canvas.savePng(rt.stage, file);
 
     Picture png = readPng(file);
-    ASSERT_EQ(png.width, 800);
-    ASSERT_EQ(png.height, 500);
+    ASSERT_EQ(png.width, vx::test::TestRuntime::STAGE_WIDTH);
+    ASSERT_EQ(png.height, vx::test::TestRuntime::STAGE_HEIGHT);
     const vx::Color PAGE = 0xFF101828;
     const vx::Color BUTTON = 0xFF2E7D32;
     EXPECT_EQ(png.at(5, 5), PAGE);

@@ -3,11 +3,11 @@
 #include "frontend/ScriptRunner.h"
 #include "frontend/FontCache.h"
 #include "frontend/OffscreenCanvas.h"
-#include "platform/AssetLibrary.h"
 #include "platform/EventLoop.h"
 #include "platform/MovieClip.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"
+#include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +67,12 @@ protected:
     }
 
     std::filesystem::path temp(const std::string& name) {
-        return std::filesystem::path(::testing::TempDir()) / ("ScriptRunnerTest_" + name);
+        return rt.storageDir / name;
     }
 
-    vx::EventLoop loop;
-    vx::Stage stage{loop, 320, 200};
+    vx::test::TestRuntime rt;
+    vx::EventLoop& loop = rt.loop;
+    vx::Stage& stage = rt.stage;
     vx::FontCache fonts;
     vx::OffscreenCanvas canvas{fonts};
     vx::ScriptRunner runner{stage, loop, canvas};
@@ -160,18 +161,15 @@ TEST_F(ScriptRunnerTest, ControlStepsGoThroughTheRegisteredHandler) {
 }
 
 TEST(ScriptRunnerOnTheFixturePage, TypedTextShowsInTheDumpAndThePasswordAsStars) {
-    vx::EventLoop loop;
-    vx::Stage stage(loop, 640, 480);
-    vx::AssetLibrary assets(vx::AssetLibrary::defaultDir());
-    auto page = assets.createClip("TestFixturePage");
+    vx::test::TestRuntime rt;
+    auto page = rt.assets.createClip("TestFixturePage");
     page->name = "page_mc";
-    stage.addChild(page);
+    rt.stage.addChild(page);
     vx::FontCache fonts;
     vx::OffscreenCanvas canvas(fonts);
-    vx::ScriptRunner runner(stage, loop, canvas);
-    auto dir = std::filesystem::path(::testing::TempDir());
-    auto dump = dir / "ScriptRunnerFixture_dump.txt";
-    auto shot = dir / "ScriptRunnerFixture_shot.png";
+    vx::ScriptRunner runner(rt.stage, rt.loop, canvas);
+    auto dump = rt.storageDir / "dump.txt";
+    auto shot = rt.storageDir / "shot.png";
     std::istringstream script("click page_mc/name_txt\n"
                               "type Вася V\n"
                               "click page_mc/secret_txt\n"
