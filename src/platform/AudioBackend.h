@@ -1,4 +1,5 @@
-// What makes sounds audible: told when each playback starts and ends, it never decides when a sound completes.
+// What makes sounds audible: told when each playback starts and ends, it never decides when a sound
+// completes.
 #pragma once
 
 #include "platform/SoundChannel.h"

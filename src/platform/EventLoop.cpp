@@ -61,9 +61,13 @@ void EventLoop::cancel(TimerId id) {
     _timers.erase(it);
 }
 
-bool EventLoop::isPending(TimerId id) const { return _timers.count(id) != 0; }
+bool EventLoop::isPending(TimerId id) const {
+    return _timers.count(id) != 0;
+}
 
-std::size_t EventLoop::pendingTimers() const { return _timers.size(); }
+std::size_t EventLoop::pendingTimers() const {
+    return _timers.size();
+}
 
 void EventLoop::setFrameRate(int fps) {
     refreshRealClock();
@@ -72,7 +76,9 @@ void EventLoop::setFrameRate(int fps) {
     _frameIndex = 1;
 }
 
-std::int64_t EventLoop::frameTime(std::int64_t index) const { return _frameOrigin + index * 1000 / _fps; }
+std::int64_t EventLoop::frameTime(std::int64_t index) const {
+    return _frameOrigin + index * 1000 / _fps;
+}
 
 void EventLoop::skipIdleFrames() {
     // With nobody listening no frame is run, but the next one keeps its place on the frame grid.
@@ -254,6 +260,8 @@ std::int64_t EventLoop::stepRealtime(std::int64_t maxWaitMs) {
     return wait;
 }
 
-void EventLoop::drainWork() { settle(); }
+void EventLoop::drainWork() {
+    settle();
+}
 
 } // namespace vx

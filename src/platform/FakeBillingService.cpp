@@ -3,9 +3,13 @@
 
 namespace vx {
 
-void FakeBillingService::create() { calls.push_back("create"); }
+void FakeBillingService::create() {
+    calls.push_back("create");
+}
 
-void FakeBillingService::start(const std::string& publicKey) { calls.push_back("start " + publicKey); }
+void FakeBillingService::start(const std::string& publicKey) {
+    calls.push_back("start " + publicKey);
+}
 
 void FakeBillingService::loadItems(const std::vector<std::string>& itemIds) {
     std::string joined;
@@ -15,8 +19,12 @@ void FakeBillingService::loadItems(const std::vector<std::string>& itemIds) {
     calls.push_back("loadItems " + joined);
 }
 
-void FakeBillingService::purchase(const std::string& itemId) { calls.push_back("purchase " + itemId); }
+void FakeBillingService::purchase(const std::string& itemId) {
+    calls.push_back("purchase " + itemId);
+}
 
-void FakeBillingService::consume(const std::string& itemId) { calls.push_back("consume " + itemId); }
+void FakeBillingService::consume(const std::string& itemId) {
+    calls.push_back("consume " + itemId);
+}
 
 } // namespace vx

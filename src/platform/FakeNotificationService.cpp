@@ -5,7 +5,9 @@
 
 namespace vx {
 
-void FakeNotificationService::create() { calls.push_back("create"); }
+void FakeNotificationService::create() {
+    calls.push_back("create");
+}
 
 bool FakeNotificationService::cancelAll() {
     calls.push_back("cancelAll");
@@ -25,12 +27,17 @@ bool FakeNotificationService::schedule(int id, std::int64_t firstAfterSeconds, s
         return false;
     }
     std::erase_if(scheduled, [id](const ScheduledNotification& n) { return n.id == id; });
-    scheduled.push_back({id, firstAfterSeconds, intervalSeconds, title, text, actionLabel, value, number, soundFile});
+    scheduled.push_back(
+        {id, firstAfterSeconds, intervalSeconds, title, text, actionLabel, value, number, soundFile});
     return true;
 }
 
-void FakeNotificationService::raiseReceived(int id, const std::string& value) { onReceived.emit({id, value}); }
+void FakeNotificationService::raiseReceived(int id, const std::string& value) {
+    onReceived.emit({id, value});
+}
 
-void FakeNotificationService::raiseOpened(int id, const std::string& value) { onOpened.emit({id, value}); }
+void FakeNotificationService::raiseOpened(int id, const std::string& value) {
+    onOpened.emit({id, value});
+}
 
 } // namespace vx

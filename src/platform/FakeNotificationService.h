@@ -12,9 +12,9 @@ class FakeNotificationService : public NotificationService {
 public:
     void create() override;
     bool cancelAll() override;
-    bool schedule(int id, std::int64_t firstAfterSeconds, std::int64_t intervalSeconds, const std::string& title,
-                  const std::string& text, const std::string& actionLabel, const std::string& value, int number,
-                  const std::string& soundFile) override;
+    bool schedule(int id, std::int64_t firstAfterSeconds, std::int64_t intervalSeconds,
+                  const std::string& title, const std::string& text, const std::string& actionLabel,
+                  const std::string& value, int number, const std::string& soundFile) override;
 
     // Raise the events at once, as the platform would between other events.
     void raiseReceived(int id = 0, const std::string& value = "");

@@ -9,7 +9,9 @@ namespace vx {
 namespace {
 
 // 53 random bits scaled below 1, so the result can never round up to 1.
-double toUnit(std::uint64_t bits) { return static_cast<double>(bits >> 11) * 0x1.0p-53; }
+double toUnit(std::uint64_t bits) {
+    return static_cast<double>(bits >> 11) * 0x1.0p-53;
+}
 
 } // namespace
 
@@ -21,7 +23,9 @@ SystemRandom::SystemRandom() {
 
 SystemRandom::SystemRandom(std::uint64_t seed) : _engine(seed) {}
 
-double SystemRandom::next() { return toUnit(_engine()); }
+double SystemRandom::next() {
+    return toUnit(_engine());
+}
 
 ScriptedRandom::ScriptedRandom(std::uint64_t fallbackSeed) : _fallback(fallbackSeed) {}
 
@@ -39,7 +43,9 @@ void ScriptedRandom::push(std::initializer_list<double> values) {
     }
 }
 
-void ScriptedRandom::clear() { _queue.clear(); }
+void ScriptedRandom::clear() {
+    _queue.clear();
+}
 
 double ScriptedRandom::next() {
     ++_draws;

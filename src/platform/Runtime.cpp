@@ -18,8 +18,12 @@ Runtime& Runtime::current() {
     return *installedRuntime;
 }
 
-bool Runtime::installed() { return installedRuntime != nullptr; }
+bool Runtime::installed() {
+    return installedRuntime != nullptr;
+}
 
-void Runtime::install(Runtime* runtime) { installedRuntime = runtime; }
+void Runtime::install(Runtime* runtime) {
+    installedRuntime = runtime;
+}
 
 } // namespace vx

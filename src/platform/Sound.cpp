@@ -16,7 +16,9 @@ const std::string& Sound::name() const {
     return _def ? _def->name : none;
 }
 
-std::int64_t Sound::lengthMs() const { return _def ? _def->lengthMs : 0; }
+std::int64_t Sound::lengthMs() const {
+    return _def ? _def->lengthMs : 0;
+}
 
 ChannelPtr Sound::play(std::int64_t startMs, int loops) const {
     ChannelPtr channel(new SoundChannel(++nextChannelId, _def, startMs, loops));

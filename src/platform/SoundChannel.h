@@ -42,7 +42,7 @@ private:
     std::shared_ptr<const SoundDef> _def;
     std::int64_t _startMs;
     int _loops;
-    std::int64_t _spanMs = 0;  // one loop: from the start position to the end of the sound
+    std::int64_t _spanMs = 0; // one loop: from the start position to the end of the sound
     std::int64_t _startedAt = 0;
     std::int64_t _stoppedPosition = 0;
     bool _playing = false;

@@ -48,7 +48,8 @@ struct SqlConnection::Shared {
     sqlite3* db = nullptr;
     std::thread worker;
 
-    // Called on the loop thread. After close() nothing runs, but the caller still hears of it through the loop.
+    // Called on the loop thread. After close() nothing runs, but the caller still hears of it through the
+    // loop.
     void enqueue(const std::shared_ptr<Shared>& self, EventLoop& loop, Job job) {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -81,12 +82,13 @@ struct SqlConnection::Shared {
         if (path.has_parent_path()) {
             std::filesystem::create_directories(path.parent_path(), ec);
             if (ec) {
-                return failure("cannot create the directory " + path.parent_path().string() + ": " + ec.message());
+                return failure("cannot create the directory " + path.parent_path().string() + ": " +
+                               ec.message());
             }
         }
         sqlite3* handle = nullptr;
-        const int rc = sqlite3_open_v2(path.string().c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                       nullptr);
+        const int rc = sqlite3_open_v2(path.string().c_str(), &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             SqlResult r = failure("cannot open " + path.string() + ": " +
                                   (handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc)));
@@ -158,7 +160,8 @@ struct SqlConnection::Shared {
                         row.emplace_back(std::nullopt);
                     } else {
                         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                        row.emplace_back(std::string(text != nullptr ? text : "", sqlite3_column_bytes(stmt, c)));
+                        row.emplace_back(
+                            std::string(text != nullptr ? text : "", sqlite3_column_bytes(stmt, c)));
                     }
                 }
                 result.rows.push_back(std::move(row));
@@ -208,7 +211,9 @@ SqlConnection::SqlConnection(EventLoop& loop) : _shared(std::make_shared<Shared>
     });
 }
 
-SqlConnection::~SqlConnection() { close(); }
+SqlConnection::~SqlConnection() {
+    close();
+}
 
 void SqlConnection::open(const std::filesystem::path& path, Callback done) {
     Job job;

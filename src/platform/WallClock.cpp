@@ -41,7 +41,9 @@ LocalTime SystemClock::localTime() const {
 
 LoopClock::LoopClock(const EventLoop& loop, std::int64_t baseMs) : _loop(loop), _base(baseMs) {}
 
-std::int64_t LoopClock::nowMs() const { return _base + _loop.now(); }
+std::int64_t LoopClock::nowMs() const {
+    return _base + _loop.now();
+}
 
 LocalTime LoopClock::localTime() const {
     const std::int64_t ms = nowMs();

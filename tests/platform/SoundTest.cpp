@@ -30,11 +30,10 @@ std::ostream& operator<<(std::ostream& out, const CompletionCase& c) {
 
 TEST(Sound, CompletesOnceAfterEveryLoopFromItsStartPosition) {
     const CompletionCase cases[] = {
-        {100, 0, 3, 300},  // three loops of the whole sound
-        {100, 25, 2, 150}, // each loop replays from the start position
-        {100, 0, 0, 100},  // fewer than one loop plays once
-        {100, -20, 1, 100},
-        {100, 150, 4, 0},  // a start past the end has nothing left to play
+        {100, 0, 3, 300},                     // three loops of the whole sound
+        {100, 25, 2, 150},                    // each loop replays from the start position
+        {100, 0, 0, 100},                     // fewer than one loop plays once
+        {100, -20, 1, 100}, {100, 150, 4, 0}, // a start past the end has nothing left to play
         {0, 0, 1000, 0},
     };
     for (const auto& c : cases) {

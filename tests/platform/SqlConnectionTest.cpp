@@ -47,8 +47,8 @@ TEST_F(SqlConnectionTest, ResultsArriveInRequestOrderWithValuesUnchanged) {
     SqlConnection db(rt.loop);
     db.open(rt.storageDir / "properties.db", keep());
     db.execute("CREATE TABLE IF NOT EXISTS properties (name TEXT PRIMARY KEY, value TEXT)", keep());
-    db.execute("REPLACE INTO properties (name, value) VALUES (?, ?)", {std::string("k"), std::string("first")},
-               keep());
+    db.execute("REPLACE INTO properties (name, value) VALUES (?, ?)",
+               {std::string("k"), std::string("first")}, keep());
     db.execute("REPLACE INTO properties (name, value) VALUES (?, ?)", {std::string("k"), tricky}, keep());
     db.execute("REPLACE INTO properties (name, value) VALUES (?, ?)", {std::string("none"), nullptr}, keep());
     db.execute("SELECT name, value FROM properties ORDER BY name", keep());
@@ -79,7 +79,8 @@ TEST_F(SqlConnectionTest, FailuresArriveAsErrorResultsAndLaterRequestsStillRun) 
     };
     const Case cases[] = {
         {"a directory as the file", [&](SqlConnection& db) { db.open(rt.storageDir, keep()); }},
-        {"a file that is no database", [&](SqlConnection& db) { db.open(rt.storageDir / "garbage.db", keep()); }},
+        {"a file that is no database",
+         [&](SqlConnection& db) { db.open(rt.storageDir / "garbage.db", keep()); }},
         {"a statement before open", [&](SqlConnection& db) { db.execute("SELECT 1", keep()); }},
         {"a directory below a file",
          [&](SqlConnection& db) { db.open(rt.storageDir / "garbage.db" / "x.db", keep()); }},

@@ -14,9 +14,9 @@ namespace {
 std::filesystem::path makeStorageDir() {
     static std::atomic<int> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("vantorix-test-" + std::to_string(::getpid()) + "-" + std::to_string(stamp) + "-" +
-                      std::to_string(counter++));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vantorix-test-" + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(stamp) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -26,11 +26,14 @@ AssetLibrary& sharedAssets() {
     return library;
 }
 
-Runtime* currentOrNull() { return Runtime::installed() ? &Runtime::current() : nullptr; }
+Runtime* currentOrNull() {
+    return Runtime::installed() ? &Runtime::current() : nullptr;
+}
 
 } // namespace
 
-TestRuntime::TestRuntime() : storageDir(makeStorageDir()), assets(sharedAssets()), _previous(currentOrNull()) {
+TestRuntime::TestRuntime()
+    : storageDir(makeStorageDir()), assets(sharedAssets()), _previous(currentOrNull()) {
     runtime.loop = &loop;
     runtime.random = &random;
     runtime.debug = &debug;

@@ -42,7 +42,8 @@ public:
     // Made afresh for each runtime and removed with it.
     const std::filesystem::path storageDir;
     Stage stage{loop, STAGE_WIDTH, STAGE_HEIGHT};
-    // The library of AssetLibrary::defaultDir(), read once per test program and shared, since it never changes.
+    // The library of AssetLibrary::defaultDir(), read once per test program and shared, since it never
+    // changes.
     AssetLibrary& assets;
     Runtime runtime;
 
