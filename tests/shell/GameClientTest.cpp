@@ -2,6 +2,8 @@
 // first page, what a page change releases and keeps, the guide marks and the message box.
 #include "shell/GameClient.h"
 
+#include "lobby/GameSelectorMc.h"
+#include "panel/ControlPanel.h"
 #include "platform/Runtime.h"
 #include "platform/SoundLog.h"
 #include "shell/InputInterface.h"
@@ -68,12 +70,17 @@ public:
         holder.showDenomination = [&journal] { ++journal.hookRuns["denomination"]; };
         input.ctrlInputListener = [this](int code) { onCode(code); };
         input.setCtrlBtnsEnabled({1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0});
-        holder.intervalsHolder().addInterval("GreedyTick", 40, [&journal] { ++journal.timerRuns; });
+        // A name of its own, so that only clearing, not replacing, stops the old page's timer.
+        holder.intervalsHolder().addInterval(_what + "Tick", 40, [&journal] { ++journal.timerRuns; });
 
-        auto def = std::make_shared<vx::SoundDef>();
-        def->name = "SoundGreedyLoop";
-        def->lengthMs = 500;
-        SoundManager::initBackgroundSound(def);
+        auto loop = std::make_shared<vx::SoundDef>();
+        loop->name = "SoundGreedyLoop";
+        loop->lengthMs = 500;
+        SoundManager::initBackgroundSound(loop);
+        auto once = std::make_shared<vx::SoundDef>();
+        once->name = "SoundGreedyOnce";
+        once->lengthMs = 60000;
+        SoundManager::initSimpleSound(once);
     }
 
     void updateHelp() {
@@ -243,7 +250,8 @@ TEST_F(Shell, APageChangeReleasesEveryResourceOfTheOldPage) {
     app->advance(100);
     int ticksBefore = journal.timerRuns;
     EXPECT_GT(ticksBefore, 0);
-    ASSERT_EQ(app->runtime().sounds.playing(), (std::vector<std::string>{"SoundGreedyLoop"}));
+    ASSERT_EQ(app->runtime().sounds.playing(),
+              (std::vector<std::string>{"SoundGreedyLoop", "SoundGreedyOnce"}));
 
     shell().initGameSelector();
     ASSERT_EQ(journal.found.size(), 3u);
@@ -471,6 +479,33 @@ TEST_F(Shell, PurchasesGoOutByProductIdAndComeBackAsChips) {
         EXPECT_EQ(shell().messageText(), row.message);
         EXPECT_EQ(shell().terminal().balance, row.balance);
         EXPECT_EQ(shell().terminal().helpStatus(), row.helpStatus);
+    }
+}
+
+TEST(ShellPages, TheLobbyAndTheOperatorPagesPlugInWithOneLineEach) {
+    struct Row {
+        std::optional<std::string> record;
+        bool lobby;
+        std::vector<int> lamps;
+    };
+    const std::vector<Row> rows = {
+        {std::nullopt, false, std::vector<int>(10, InputInterface::LAMP_OFF)},
+        {AppHarness::storedRecord(0, Terminal::HS_REFILL_BALANCE), true, {2, 2, 2, 1, 1, 1, 2, 2, 2, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lobby ? "stored passwords" : "first start");
+        AppHarness::Options options;
+        options.terminalData = row.record;
+        options.screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>();
+        AppHarness app(std::move(options));
+        if (row.lobby) {
+            EXPECT_NE(std::dynamic_pointer_cast<GameSelectorMc>(app.page()), nullptr);
+        } else {
+            auto panel = std::dynamic_pointer_cast<ControlPanel>(app.page());
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->page(), ControlPanel::SET_PASSWORD_PAGE);
+        }
+        EXPECT_EQ(app.lamps(), row.lamps);
     }
 }
 
