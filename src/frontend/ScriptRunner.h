@@ -28,7 +28,8 @@ class Stage;
 //   dump FILE      the tree dump of the stage
 class ScriptRunner {
 public:
-    // Presses control button `code`, holding it `holdMs` ms (0 for a short press); false when it cannot.
+    // Presses control button `code`, holding it `holdMs` ms (0 for a short press), and releases it; it moves
+    // the virtual clock itself for the hold. Returns false when the button cannot be pressed.
     using ControlHandler = std::function<bool(int code, int holdMs)>;
 
     // The system registers how its control buttons are pressed; an empty function removes the handler.
