@@ -66,9 +66,7 @@ protected:
         return runner.run(in);
     }
 
-    std::filesystem::path temp(const std::string& name) {
-        return rt.storageDir / name;
-    }
+    std::filesystem::path temp(const std::string& name) { return rt.storageDir / name; }
 
     vx::test::TestRuntime rt;
     vx::EventLoop& loop = rt.loop;
