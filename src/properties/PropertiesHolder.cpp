@@ -5,6 +5,7 @@
 #include "platform/DebugSink.h"
 #include "platform/Runtime.h"
 
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -84,7 +85,11 @@ void PropertiesHolder::request(Request request) {
 
 void PropertiesHolder::startOpening() {
     _state = State::Opening;
-    const std::filesystem::path path = vx::Runtime::current().storageDir / FILE_NAME;
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(vx::Runtime::current().storageDir / FILE_NAME, ec);
+    if (ec) {
+        path = vx::Runtime::current().storageDir / FILE_NAME;
+    }
     if (!_pathWritten) {
         _pathWritten = true;
         debug(path.string());
