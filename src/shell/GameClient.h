@@ -133,7 +133,14 @@ public:
     // Resets the three display hooks to no-ops (the page change does this at every unload).
     void resetDisplayHooks();
 
-    // The measures the layout works with, in the shell's drawn units, and its result.
+private:
+    struct Token {};
+
+public:
+    GameClient(Token, vx::EventLoop& loop);
+
+private:
+    // Where the layout puts the screen, the columns and the backgrounds, in the shell's drawn units.
     struct Layout {
         double span = 0;
         double screenX = 0;
@@ -150,13 +157,6 @@ public:
     static Layout computeLayout(double displayWidth, double displayHeight, double h, double colL, double colR,
                                 double bgL);
 
-private:
-    struct Token {};
-
-public:
-    GameClient(Token, vx::EventLoop& loop);
-
-private:
     void build(double displayWidth, double displayHeight, std::optional<std::string> terminalData,
                SaveCallback saveData, std::function<void()> onAddNotification,
                std::vector<std::string> purchaseIDs, PurchaseCallback onInAppPurchase, Screens screens);

@@ -4,19 +4,15 @@
 #include "shell/GameClient.h"
 #include "shell/InputInterface.h"
 #include "shell/IntervalsHolder.h"
-#include "shell/Log.h"
 #include "shell/SoundManager.h"
 
 #include <utility>
 
-PageLoader::PageLoader(GameClient& holder) : _holder(holder) {
-    Log::write("PageLoader->(holder)");
-}
+PageLoader::PageLoader(GameClient& holder) : _holder(holder) {}
 
 PageLoader::~PageLoader() = default;
 
 void PageLoader::unloadPage() {
-    Log::write("PageLoader->unloadPage()");
     if (!_current) {
         return;
     }
@@ -42,7 +38,6 @@ void PageLoader::unloadPage() {
 }
 
 void PageLoader::loadPage(Page page) {
-    Log::write("PageLoader->loadPage(page)");
     _current = std::move(page);
     if (_current) {
         _holder.pageFrame()->addChild(_current.view);
