@@ -3,16 +3,16 @@
 #include "frontend/AppWindow.h"
 #include "frontend/CommandLine.h"
 #include "frontend/FontCache.h"
-#include "frontend/LocalNotifications.h"
 #include "frontend/OffscreenCanvas.h"
-#include "frontend/SandboxBilling.h"
 #include "frontend/ScriptRunner.h"
 #include "frontend/SdlAudio.h"
 #include "platform/AssetLibrary.h"
 #include "platform/DebugSink.h"
 #include "platform/EventLoop.h"
+#include "platform/LocalNotificationService.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
+#include "platform/SandboxBillingService.h"
 #include "platform/Stage.h"
 #include "platform/WallClock.h"
 
@@ -30,19 +30,19 @@ constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
 // The billing service of the run; none where the command line says the platform has no billing.
-std::unique_ptr<vx::SandboxBilling> makeBilling(const AppOptions& options, vx::EventLoop& loop) {
+std::unique_ptr<vx::SandboxBillingService> makeBilling(const AppOptions& options, vx::EventLoop& loop) {
+    using Mode = vx::SandboxBillingService::Mode;
     switch (options.billing) {
     case BillingMode::Absent:
         return nullptr;
     case BillingMode::Unsupported:
-        return std::make_unique<vx::SandboxBilling>(loop, vx::SandboxBilling::Behaviour::NotSupported);
+        return std::make_unique<vx::SandboxBillingService>(loop, Mode::Unsupported);
     case BillingMode::Fail:
-        return std::make_unique<vx::SandboxBilling>(loop, vx::SandboxBilling::Behaviour::FailPurchases,
-                                                    options.billingError);
+        return std::make_unique<vx::SandboxBillingService>(loop, Mode::Fail, options.billingError);
     case BillingMode::Sandbox:
         break;
     }
-    return std::make_unique<vx::SandboxBilling>(loop, vx::SandboxBilling::Behaviour::Succeed);
+    return std::make_unique<vx::SandboxBillingService>(loop, Mode::Normal);
 }
 
 std::unique_ptr<vx::WallClock> makeClock(vx::EventLoop& loop) {
@@ -56,8 +56,9 @@ std::unique_ptr<vx::WallClock> makeClock(vx::EventLoop& loop) {
 struct Session {
     Session(const AppOptions& options, vx::EventLoop::Mode mode, int width, int height,
             vx::AudioBackend* audio)
-        : loop(mode), clock(makeClock(loop)), assets(vx::AssetLibrary::defaultDir()), notifications(loop),
-          billing(makeBilling(options, loop)), stage(loop, width, height) {
+        : loop(mode), clock(makeClock(loop)), assets(vx::AssetLibrary::defaultDir()),
+          notifications(loop, *clock, options.dataDir), billing(makeBilling(options, loop)),
+          stage(loop, width, height) {
         runtime.loop = &loop;
         runtime.random = &random;
         runtime.debug = &debug;
@@ -78,11 +79,13 @@ struct Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Starts the app; a launch from a notification reaches it as soon as the loop runs.
+    // Starts the app; a launch from a notification (the first one scheduled, 0 when none is) reaches it as
+    // soon as the loop runs.
     void start(const AppOptions& options) {
         startApp(options);
         if (options.fromNotification) {
-            notifications.openedFromNotification();
+            const auto& entries = notifications.entries();
+            notifications.startedFromNotification(entries.empty() ? 0 : entries.front().request.id);
         }
     }
 
@@ -91,8 +94,8 @@ struct Session {
     vx::StderrSink debug;
     std::unique_ptr<vx::WallClock> clock;
     vx::AssetLibrary assets;
-    vx::LocalNotifications notifications;
-    std::unique_ptr<vx::SandboxBilling> billing;
+    vx::LocalNotificationService notifications;
+    std::unique_ptr<vx::SandboxBillingService> billing;
     vx::Stage stage;
     vx::Runtime runtime;
 };
