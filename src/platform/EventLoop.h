@@ -17,7 +17,7 @@ namespace vx {
 
 using TimerId = std::uint64_t;
 
-// Time is virtual in tests (it moves only through advance) and real in the app (runFor/step follow the
+// Time is virtual in tests (it moves only through advance) and real in the app (stepRealtime follows the
 // steady clock). Everything runs on the thread that drives the loop; only post() and the work tickets may be
 // used from other threads.
 class EventLoop {
