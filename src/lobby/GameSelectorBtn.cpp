@@ -25,8 +25,10 @@ GameSelectorBtn::GameSelectorBtn(int gameId, GameClient& holder, bool comingSoon
     _mc->gotoAndStop(FRAME_NORMAL);
     addChild(_mc);
 
-    // One picture frame per game id; id 0 falls on frame 1, which the opaque cover hides.
-    requireClip(_mc, "game_image_mc")->gotoAndStop(gameId);
+    // One picture frame per game id; a place past the lobby's order shows no picture under its cover.
+    vx::ClipPtr image = requireClip(_mc, "game_image_mc");
+    image->gotoAndStop(gameId);
+    image->visible = gameId > 0;
     requireClip(_mc, "coming_soon_mc")->visible = comingSoon;
 
     useHandCursor = !comingSoon;

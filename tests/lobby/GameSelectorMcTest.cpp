@@ -2,6 +2,8 @@
 // the credit meter, the currency title and the guide.
 #include "lobby/GameSelectorMc.h"
 
+#include "frontend/FontCache.h"
+#include "frontend/OffscreenCanvas.h"
 #include "panel/ControlPanel.h"
 #include "shell/InputInterface.h"
 #include "support/AppHarness.h"
@@ -9,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <set>
@@ -312,6 +316,25 @@ TEST_F(LobbyTest, TheGuideChangesWithTheGuideStateButNotWithTheCreditsAlone) {
     EXPECT_EQ(app->frame(LOBBY + "help_mc"), 2);
     app->shell().terminal().setHelpStatus(Terminal::HS_DISABLED);
     EXPECT_FALSE(app->visible(LOBBY + "help_mc"));
+}
+
+// The picture is written beside the other test output, for a person to look at.
+TEST_F(LobbyTest, TheLobbyDrawsOffscreenWithItsTilesMeterAndGuide) {
+    start(345, Terminal::HS_ADD_CHIPS, {1, 3, 4, 5, 6, 8, 9, 10});
+    vx::FontCache fonts;
+    vx::OffscreenCanvas canvas(fonts);
+    canvas.savePng(app->stage(), std::filesystem::path(::testing::TempDir()) / "GameSelectorMc.png");
+    auto at = [&](const std::string& path, double x, double y) {
+        vx::DisplayPtr object = app->find(path);
+        EXPECT_NE(object, nullptr) << path;
+        vx::Point p = object ? object->localToGlobal({x, y}) : vx::Point{};
+        return canvas.pixel(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+    };
+    EXPECT_EQ(at(LOBBY.substr(0, LOBBY.size() - 1), 320, 117), 0xFF140F26u)
+        << "the lobby's ground between the guide and the tiles";
+    EXPECT_EQ(at(tilePath(0), 100, 2), 0xFFFFC107u) << "the selected tile's frame";
+    EXPECT_EQ(at(tilePath(2), 100, 2), 0xFF241C3Du) << "an unselected tile's frame";
+    EXPECT_EQ(at(LOBBY + "bor1_mc", 1, 30), 0xFFFFEB3Bu) << "the highlight of the add button";
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // back, the login, the statistics and the settings, each with its messages, its guide and the records saved.
 #include "panel/ControlPanel.h"
 
+#include "frontend/FontCache.h"
+#include "frontend/OffscreenCanvas.h"
 #include "lobby/GameSelectorMc.h"
 #include "support/AppHarness.h"
 #include "terminal/PasswordHash.h"
@@ -9,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -716,6 +720,73 @@ TEST_F(ControlPanelTest, APercentageButtonSetsItsPercentageAndTheMarks) {
         for (int k = 1; k <= 5; ++k) {
             EXPECT_EQ(app->frame(PANEL + "percentage" + std::to_string(k) + "_mc"), k == i + 1 ? 2 : 1);
         }
+    }
+}
+
+TEST_F(ControlPanelTest, EveryPageHasTheChildrenItsControlsAndTextsUse) {
+    const std::vector<std::vector<std::string>> children = {
+        {"admin_password_txt", "manager_password_txt", "message_txt", "next_btn"},
+        {"manager_password_txt", "amount_txt", "attention_txt", "message_txt", "mes1_txt", "bor1_mc",
+         "bor2_mc", "arr1_mc", "arr2_mc", "next_btn", "back_btn"},
+        {"manager_password_txt", "amount_txt", "message_txt", "mes1_txt", "bor1_mc", "next_btn", "back_btn"},
+        {"admin_password_txt", "message_txt", "mes1_txt", "bor1_mc", "bor2_mc", "arr1_mc", "next_btn",
+         "back_btn"},
+        {"in_txt", "out_txt", "total_txt", "balance_txt", "clear_btn", "settings_btn", "payment1_btn",
+         "payment2_btn", "payment3_btn", "payment4_btn", "back_btn", "mes1_txt", "bor1_mc", "bor2_mc"},
+        {"win_limit_txt",
+         "change_win_limit_btn",
+         "admin_password_txt",
+         "change_admin_password_btn",
+         "manager_password_txt",
+         "change_manager_password_btn",
+         "percentage1_btn",
+         "percentage2_btn",
+         "percentage3_btn",
+         "percentage4_btn",
+         "percentage5_btn",
+         "percentage1_mc",
+         "percentage2_mc",
+         "percentage3_mc",
+         "percentage4_mc",
+         "percentage5_mc",
+         "message_txt",
+         "mes1_txt",
+         "bor1_mc",
+         "back_btn"},
+    };
+    for (int page = 0; page < 6; ++page) {
+        open(page);
+        EXPECT_EQ(app->frame(std::string(AppHarness::PAGE_FRAME) + "/control_panel_mc/art_mc"), page + 1);
+        for (const std::string& name : children[static_cast<std::size_t>(page)]) {
+            EXPECT_NE(app->find(PANEL + name), nullptr) << "page " << page << ": " << name;
+        }
+    }
+}
+
+// The pictures are written beside the other test output, for a person to look at.
+TEST_F(ControlPanelTest, EveryPageDrawsOffscreenOnItsOwnGround) {
+    vx::FontCache fonts;
+    vx::OffscreenCanvas canvas(fonts);
+    for (int page = 0; page < 6; ++page) {
+        Stored stored;
+        stored.helpStatus = Terminal::HS_ADD_CHIPS;
+        stored.balance = 123450;
+        stored.credits = 345;
+        stored.totalIn = 2000;
+        stored.totalOut = 700;
+        open(page, stored);
+        const std::string messages[] = {BAD_ADMIN,   LOW_BALANCE, WRONG_MANAGER,
+                                        WRONG_ADMIN, "",          "% отдачи успешно изменён на 92"};
+        if (page != ControlPanel::INAPP_PAGE) {
+            fill("message_txt", messages[page]);
+        }
+        canvas.savePng(app->stage(), std::filesystem::path(::testing::TempDir()) /
+                                         ("ControlPanel" + std::to_string(page) + ".png"));
+        vx::Point ground = app->find(PANEL.substr(0, PANEL.size() - 1))->localToGlobal({4, 470});
+        EXPECT_EQ(
+            canvas.pixel(static_cast<int>(std::lround(ground.x)), static_cast<int>(std::lround(ground.y))),
+            0xFF102027u)
+            << "page " << page;
     }
 }
 
