@@ -1,11 +1,39 @@
-// The app's entry point; for now it shows the test fixture page of the asset library.
+// The app's entry points for the program: start, scripted control presses and the end of a run.
 #include "app/AppEntry.h"
 
-#include "platform/AssetLibrary.h"
+#include "app/VantorixAndroid.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
+#include "properties/PropertiesHolder.h"
+#include "shell/GameClient.h"
+#include "shell/InputInterface.h"
+
+#include <memory>
+
+namespace {
+
+// The stage owns the app; this only finds it again.
+std::weak_ptr<VantorixAndroid>& runningApp() {
+    static std::weak_ptr<VantorixAndroid> app;
+    return app;
+}
+
+} // namespace
 
 void startApp(const AppOptions&) {
-    vx::Runtime& runtime = vx::Runtime::current();
-    runtime.stage->addChild(runtime.assets->createClip("TestFixturePage"));
+    auto app = std::make_shared<VantorixAndroid>();
+    vx::Runtime::current().stage->addChild(app);
+    runningApp() = app;
+}
+
+bool pressControlButton(int index, int holdMs) {
+    std::shared_ptr<VantorixAndroid> app = runningApp().lock();
+    if (!app || !app->gameClient()) {
+        return false;
+    }
+    return app->gameClient()->inputInterface().simulatePress(index, holdMs);
+}
+
+void stopApp() {
+    PropertiesHolder::instance().flush();
 }

@@ -1,4 +1,5 @@
-// How the app is started: the options of the command line and the entry point that builds the first screen.
+// How the app is started: the options of the command line, the start on the installed runtime, the control
+// buttons as a script presses them, and the end of a run.
 #pragma once
 
 #include <filesystem>
@@ -24,5 +25,14 @@ struct AppOptions {
     bool offscreen() const { return !offscreenScript.empty(); }
 };
 
-// Called once the runtime is installed and the stage is empty; builds what the app shows first.
+// Called once the runtime is installed and the stage is empty: puts the app's main class on the stage, which
+// owns it. The start-up goes on as the loop runs.
 void startApp(const AppOptions& options);
+
+// Control button `index` of the shell pressed and held `holdMs` ms on the virtual clock, as an offscreen
+// script step does; false while there is no shell (the splash shows or the start failed) or no such button.
+bool pressControlButton(int index, int holdMs);
+
+// A normal end of the run, while the runtime is still installed: every write handed to the store is carried
+// out before the process ends.
+void stopApp();

@@ -120,6 +120,7 @@ int runWindow(const AppOptions& options) {
     Session session(options, vx::EventLoop::Mode::Real, window->width(), window->height(), &audio);
     session.start(options);
     window->run(session.loop, session.stage);
+    stopApp();
     return EXIT_SUCCESS;
 }
 
@@ -132,8 +133,11 @@ int runOffscreen(const AppOptions& options) {
     session.loop.runPending();
     vx::OffscreenCanvas canvas(fonts);
     vx::ScriptRunner runner(session.stage, session.loop, canvas);
+    vx::ScriptRunner::setControlHandler(pressControlButton);
     auto failure = runner.runFile(options.offscreenScript);
+    vx::ScriptRunner::setControlHandler({});
     session.loop.drainWork();
+    stopApp();
     if (failure) {
         std::cerr << "vantorix: " << options.offscreenScript.string();
         if (failure->line > 0) {

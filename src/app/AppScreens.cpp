@@ -1,0 +1,11 @@
+// The id-to-class switch of the shell's pages.
+#include "app/AppScreens.h"
+
+#include "lobby/GameSelectorMc.h"
+#include "panel/ControlPanel.h"
+
+GameClient::Screens AppScreens::all() {
+    GameClient::Screens screens;
+    screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>();
+    return screens;
+}
