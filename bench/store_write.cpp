@@ -1,0 +1,127 @@
+// Terminal records written per second through the asynchronous key-value store on a real SQLite file (WAL
+// mode) in a temporary directory, and the longest the loop thread is held by a write: the request call and
+// the loop step that delivers its result.
+#include "platform/DebugSink.h"
+#include "platform/EventLoop.h"
+#include "platform/Runtime.h"
+#include "properties/PropertiesHolder.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// As long as a real record: eleven fields, two of them password hashes.
+std::string recordText(std::int64_t credits) {
+    const std::string hash = "pbkdf2$310000$8f1c2a9e4b7d3c60a1e2f3b4c5d6e7f8$"
+                             "0d9e8f7a6b5c4d3e2f1a0b9c8d7e6f5a4b3c2d1e0f9a8b7c6d5e4f3a2b1c0d9e";
+    return std::to_string(credits) + "#48211.2#1500000#1500000#0#250000#88#0#" + hash + "#" + hash + "#0";
+}
+
+double microseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// A store of its own on a real-time loop and a fresh directory, opened before any timing starts.
+class StoreSetup {
+public:
+    StoreSetup()
+        : _dir(std::filesystem::temp_directory_path() /
+               ("vantorix-bench-store-" + std::to_string(::getpid()) + "-" + std::to_string(++_runs))) {
+        std::filesystem::create_directories(_dir);
+        _runtime.loop = &loop;
+        _runtime.debug = &_debug;
+        _runtime.storageDir = _dir;
+        vx::Runtime::install(&_runtime);
+        PropertiesHolder::resetInstance();
+        store().addEventListener(PropertiesEvent::WRITE_RESULT,
+                                 [this](const PropertiesEvent&) { ++written; });
+        store().addEventListener(PropertiesEvent::ERROR, [this](const PropertiesEvent& e) {
+            error = e.data.error.empty() ? "store error" : e.data.error;
+        });
+        store().setValue("terminal_data", recordText(0));
+        store().flush();
+        written = 0;
+    }
+    ~StoreSetup() {
+        PropertiesHolder::resetInstance();
+        vx::Runtime::install(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(_dir, ec);
+    }
+    StoreSetup(const StoreSetup&) = delete;
+    StoreSetup& operator=(const StoreSetup&) = delete;
+
+    PropertiesHolder& store() { return PropertiesHolder::instance(); }
+
+    // Runs the loop until `target` results have come; returns the longest step that delivered any.
+    double pumpUntil(std::int64_t target) {
+        double longest = 0;
+        while (written < target && error.empty()) {
+            const std::int64_t before = written;
+            const auto start = Clock::now();
+            loop.stepRealtime(0);
+            const auto took = Clock::now() - start;
+            if (written > before) {
+                longest = std::max(longest, microseconds(took));
+            }
+        }
+        return longest;
+    }
+
+    vx::EventLoop loop{vx::EventLoop::Mode::Real};
+    std::int64_t written = 0;
+    std::string error;
+
+private:
+    static inline int _runs = 0;
+    std::filesystem::path _dir;
+    vx::CaptureSink _debug;
+    vx::Runtime _runtime;
+};
+
+// `batch` records handed to the store inside one event, as a spin does (about six per spin), then the
+// loop runs until every result has come back.
+void storeWrite(benchmark::State& state) {
+    const std::int64_t batch = state.range(0);
+    StoreSetup setup;
+    double longestCall = 0;
+    double longestDelivery = 0;
+    std::int64_t credits = 0;
+    for (auto _ : state) {
+        const std::int64_t target = setup.written + batch;
+        for (std::int64_t i = 0; i < batch; ++i) {
+            const std::string record = recordText(++credits);
+            const auto start = Clock::now();
+            setup.store().setValue("terminal_data", record);
+            longestCall = std::max(longestCall, microseconds(Clock::now() - start));
+        }
+        longestDelivery = std::max(longestDelivery, setup.pumpUntil(target));
+        if (!setup.error.empty()) {
+            state.SkipWithError(setup.error.c_str());
+            break;
+        }
+    }
+    state.counters["writes/s"] =
+        benchmark::Counter(static_cast<double>(setup.written), benchmark::Counter::kIsRate);
+    state.counters["longestCallUs"] = longestCall;
+    state.counters["longestDeliveryUs"] = longestDelivery;
+}
+BENCHMARK(storeWrite)
+    ->Name("StoreWrite/RecordsPerEvent")
+    ->Arg(1)
+    ->Arg(6)
+    ->Arg(100)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
