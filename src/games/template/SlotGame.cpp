@@ -1,0 +1,826 @@
+// The template's construction, statuses and dispatch, bets and lines, spin and reels, and the steps that
+// follow a spin.
+#include "games/template/SlotGame.h"
+
+#include "games/template/GameProperties.h"
+#include "platform/AssetLibrary.h"
+#include "shell/AssetRegistry.h"
+#include "shell/Common.h"
+#include "shell/GameClient.h"
+#include "shell/InputInterface.h"
+#include "shell/IntervalsHolder.h"
+#include "shell/SoundManager.h"
+#include "terminal/Terminal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr int ROWS = SlotRules::ROWS;
+constexpr int CLIPS_PER_REEL = ROWS + 1;
+
+// Stop counters at which the result's rows enter a reel, and the one at which the reel begins its bounce.
+constexpr int COUNTER_ROW_2 = -2;
+constexpr int COUNTER_ROW_1 = -3;
+constexpr int COUNTER_ROW_0 = -4;
+constexpr int COUNTER_LANDED = -5;
+
+SlotGame::Mask maskOf(std::initializer_list<int> codes) {
+    SlotGame::Mask mask{};
+    for (int code : codes) {
+        mask[static_cast<std::size_t>(code)] = 1;
+    }
+    return mask;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+} // namespace
+
+SlotGame::SlotGame(GameClient& holder, const SlotRules& rules, GameProperties& record, Config config)
+    : holder(holder), game(record), _rules(rules), _config(std::move(config)) {
+    name = lowerCase(_config.title) + "_game_mc";
+}
+
+SlotGame::~SlotGame() = default;
+
+template <class T> std::shared_ptr<T> SlotGame::child(const std::string& path) const {
+    return std::dynamic_pointer_cast<T>(find(path));
+}
+
+void SlotGame::adoptDrawnScreen() {
+    // The page is the drawn screen itself: its art and children move into this object.
+    vx::ClipPtr drawn = AssetRegistry::createClip(_config.title + "Game");
+    graphics = drawn->graphics;
+    clip = drawn->clip;
+    while (drawn->numChildren() > 0) {
+        addChild(drawn->childAt(0));
+    }
+    slotsLayer = find("slots_mc/slots_layer");
+    if (!slotsLayer) {
+        throw vx::AssetError("the drawn clip \"" + _config.title +
+                             "Game\" has no child \"slots_mc/slots_layer\"");
+    }
+    messageMc = child<vx::MovieClip>("message_mc");
+    winTxt = child<vx::TextField>("win_txt");
+    creditsTxt = child<vx::TextField>("credits_txt");
+    currencyMc = child<vx::MovieClip>("currency_mc");
+    denominationTxt = child<vx::TextField>("denomination_txt");
+    denominationBtn = find("denomination_btn");
+    betLineTxt = child<vx::TextField>("bet_line_txt");
+    linesBetTxt = child<vx::TextField>("lines_bet_txt");
+    totalBetTxt = child<vx::TextField>("total_bet_txt");
+    linesBetMc = find("lines_bet_mc");
+    linesWinMc = find("lines_win_mc");
+    winActionTypeTxt = child<vx::TextField>("win_action_type_txt");
+    winActionPaidTxt = child<vx::TextField>("win_action_paid_txt");
+    autoMc = find("auto_mc");
+    gambleLayerMc = find("gamble_layer_mc");
+    payTableLayerMc = find("pay_table_layer_mc");
+    mainBonusMessageMc = child<vx::MovieClip>("main_bonus_message_mc");
+    redBonusMessageMc = child<vx::MovieClip>("red_bonus_message_mc");
+    if (messageMc) {
+        messageMc->stop();
+    }
+}
+
+void SlotGame::construct() {
+    stopAllSounds();
+    adoptDrawnScreen();
+    game.betPerLine = Common::initHalvaneBet(
+        static_cast<double>(holder.terminal().credits()) / holder.terminal().denomination, game.lines);
+    initSlots();
+    initBetLines(false);
+    initScreen();
+    initBonusMessages();
+    const int status = restoreStatus();
+    if (game.freeGames > 0 && game.freeGames == game.freeGame) {
+        game.freeGames = 0;
+        game.freeGame = 0;
+    }
+    installHooks();
+    setGameStatus(status);
+}
+
+void SlotGame::initScreen() {
+    if (gambleLayerMc) {
+        gambleLayerMc->x = _config.gambleLayerParkX;
+    }
+    setText(winActionTypeTxt, "");
+    setText(winActionPaidTxt, "");
+    setText(betLineTxt, std::to_string(game.betPerLine));
+    if (game.paid() == 0) {
+        setText(winTxt, "");
+    } else {
+        setText(winTxt, (game.isTaken ? "WINNER PAID " : "WIN ") + std::to_string(game.paid()));
+    }
+}
+
+void SlotGame::initBonusMessages() {
+    if (mainBonusMessageMc) {
+        mainBonusMessageMc->visible = false;
+    }
+    if (autoMc) {
+        autoMc->visible = false;
+    }
+    if (redBonusMessageMc) {
+        redBonusMessageMc->visible = freeSpinPending();
+    }
+}
+
+int SlotGame::restoreStatus() {
+    if (freeSpinPending()) {
+        setMessageFrame(7);
+        return GS_FREE_GAMES;
+    }
+    if (game.paid() == 0 || game.isTaken) {
+        if (holder.terminal().credits() == 0) {
+            setMessageFrame(3);
+        } else if (game.gamble > 0) {
+            setMessageFrame(5);
+        } else if (game.freeGames > 0) {
+            setMessageFrame(6);
+        } else {
+            setMessageFrame(2);
+        }
+        return GS_IDLE;
+    }
+    loopSound("SoundWait");
+    setMessageFrame(4);
+    if (messageMc) {
+        setText(messageMc->childAs<vx::TextField>("multi_txt"), std::to_string(MAX_GAMBLES - game.gamble));
+    }
+    return GS_WIN;
+}
+
+void SlotGame::installHooks() {
+    holder.showCredits = guarded([this] { showCredits(); });
+    holder.showCredits();
+    holder.showCurrency = guarded([this] { showCurrency(); });
+    holder.showCurrency();
+    holder.showDenomination = guarded([this] { showDenomination(); });
+    holder.showDenomination();
+
+    InputInterface& input = holder.inputInterface();
+    if (denominationBtn) {
+        denominationBtn->onClick.connect([&input](const vx::PointerEvent&) { input.ctrlInput(18); });
+    }
+    input.ctrlInputListener = [this, alive = std::weak_ptr<bool>(_alive)](int code) {
+        if (!alive.expired()) {
+            ctrlInputListener(code);
+        }
+    };
+}
+
+std::function<void()> SlotGame::guarded(std::function<void()> step) {
+    return [alive = std::weak_ptr<bool>(_alive), step = std::move(step)] {
+        if (!alive.expired()) {
+            step();
+        }
+    };
+}
+
+SlotGame::Mask SlotGame::statusMask(int status) const {
+    switch (status) {
+    case GS_IDLE:
+        return maskOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 18});
+    case GS_WIN:
+        return maskOf({7, 8});
+    case GS_FREE_GAMES: {
+        Mask all{};
+        all.fill(1);
+        return all;
+    }
+    case GS_GAMBLE:
+        return maskOf({2, 6, 7});
+    case GS_INFO:
+        return maskOf({1});
+    default:
+        return Mask{};
+    }
+}
+
+void SlotGame::setGameStatus(int status) {
+    if (!autoPlay) {
+        InputInterface& input = holder.inputInterface();
+        if (status >= GS_IDLE && status <= GS_INFO) {
+            const Mask mask = statusMask(status);
+            input.setCtrlBtnsEnabled(std::vector<int>(mask.begin(), mask.end()));
+        } else {
+            input.disableCtrlBtns();
+        }
+    }
+    _gameStatus = status;
+}
+
+void SlotGame::ctrlInputListener(int code) {
+    block("click", true);
+    if (autoPlay && code == 7) {
+        endAutoPlay();
+    } else {
+        switch (_gameStatus) {
+        case GS_IDLE:
+            switch (code) {
+            case 0:
+                holder.initGameSelector();
+                break;
+            case 1:
+                initInfoPage();
+                break;
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+                setLines(2 * (code - 2) + 1);
+                break;
+            case 7:
+                startScrolling();
+                break;
+            case 8:
+                setNextBet();
+                break;
+            case 9:
+                setMaxBet();
+                break;
+            case 17:
+                startAutoPlay();
+                break;
+            case 18:
+                setNextDenomination();
+                break;
+            default:
+                break;
+            }
+            break;
+        case GS_WIN:
+            if (code == 7) {
+                takeWin();
+            } else if (code == 8) {
+                showGamble();
+            }
+            break;
+        case GS_FREE_GAMES:
+            startBonus();
+            break;
+        case GS_GAMBLE:
+            if (code == 2) {
+                selectCard(0);
+            } else if (code == 6) {
+                selectCard(1);
+            } else if (code == 7) {
+                takeGambleWin();
+            }
+            break;
+        case GS_INFO:
+            if (code == 1) {
+                initNextInfoPage();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    block("click", false);
+}
+
+void SlotGame::showCredits() {
+    const Terminal& terminal = holder.terminal();
+    setText(creditsTxt, std::to_string(terminal.credits() / terminal.denomination));
+    if (terminal.credits() > 0 && messageMc && messageMc->currentFrame() == 3) {
+        messageMc->gotoAndStop(2);
+    }
+}
+
+void SlotGame::showCurrency() {
+    if (currencyMc) {
+        currencyMc->gotoAndStop(holder.terminal().currencyId);
+    }
+}
+
+void SlotGame::showDenomination() {
+    setText(denominationTxt, std::to_string(holder.terminal().denomination / 10));
+    holder.showCredits();
+}
+
+std::int64_t SlotGame::stakeOf(int betPerLine, int lines) const {
+    return static_cast<std::int64_t>(betPerLine) * lines * holder.terminal().denomination;
+}
+
+std::int64_t SlotGame::stake() const {
+    return stakeOf(game.betPerLine, game.lines);
+}
+
+bool SlotGame::isAffordable(std::int64_t stakeUnits) const {
+    return stakeUnits <= holder.terminal().credits();
+}
+
+void SlotGame::setLines(int lines) {
+    if (!isAffordable(stakeOf(game.betPerLine, lines))) {
+        return;
+    }
+    stopAllSounds();
+    playSound("SoundBet");
+    game.lines = lines;
+    initBetLines(true);
+}
+
+void SlotGame::setNextBet() {
+    const std::vector<int>& bets = _config.bets;
+    int step = 0;
+    for (std::size_t i = 1; i < bets.size(); ++i) {
+        if (bets[i] == game.betPerLine) {
+            step = static_cast<int>(i);
+            break;
+        }
+    }
+    const auto next = static_cast<std::size_t>(step + 1);
+    if (next < bets.size() && isAffordable(stakeOf(bets[next], game.lines))) {
+        setBet(step + 1);
+    } else {
+        setBet(0);
+    }
+}
+
+void SlotGame::setMaxBet() {
+    const std::vector<int>& bets = _config.bets;
+    std::size_t step = 0;
+    while (step + 1 < bets.size() && isAffordable(stakeOf(bets[step + 1], game.lines))) {
+        ++step;
+    }
+    setBet(static_cast<int>(step));
+}
+
+void SlotGame::setBet(int step) {
+    stopAllSounds();
+    playSound("SoundBet");
+    game.betPerLine = _config.bets.at(static_cast<std::size_t>(step));
+    setText(betLineTxt, std::to_string(game.betPerLine));
+    setText(totalBetTxt, std::to_string(game.betPerLine * game.lines));
+    initBetLines(true);
+}
+
+void SlotGame::initBetLines(bool showLines) {
+    setText(linesBetTxt, std::to_string(game.lines));
+    setText(totalBetTxt, std::to_string(game.lines * game.betPerLine));
+    const auto count = static_cast<std::size_t>(lineCount());
+    linesMc.resize(count);
+    betsPerLineMc.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool played = static_cast<int>(i) < game.lines;
+        vx::ClipPtr& mark = linesMc[i];
+        if (mark && (!played || !showLines)) {
+            mark->removeFromParent();
+            mark.reset();
+        } else if (showLines && played && !mark && linesWinMc) {
+            mark = AssetRegistry::createClip("CommonGameLines");
+            linesWinMc->addChild(mark);
+            mark->gotoAndStop(static_cast<int>(i) + 1);
+            if (auto holderMc = mark->numChildren() > 0 ? mark->childAt(0) : nullptr) {
+                if (auto lineMc = holderMc->childAs<vx::MovieClip>("line_mc")) {
+                    lineMc->gotoAndStop("1");
+                }
+            }
+        }
+        vx::ClipPtr& marker = betsPerLineMc[i];
+        if (played && !marker && linesBetMc) {
+            marker = AssetRegistry::createClip("CommonGameLinesBet");
+            linesBetMc->addChild(marker);
+            marker->gotoAndStop(static_cast<int>(i) + 1);
+        } else if (marker && !played) {
+            marker->removeFromParent();
+            marker.reset();
+        }
+        if (played && marker && marker->numChildren() > 0) {
+            const vx::DisplayPtr texts = marker->childAt(0);
+            setText(texts->childAs<vx::TextField>("left_txt"), std::to_string(game.betPerLine));
+            setText(texts->childAs<vx::TextField>("right_txt"), std::to_string(game.betPerLine));
+        }
+    }
+}
+
+void SlotGame::setNextDenomination() {}
+
+void SlotGame::initSlots() {
+    const int count = reels();
+    slotsMc.assign(static_cast<std::size_t>(count * CLIPS_PER_REEL), nullptr);
+    slots.assign(static_cast<std::size_t>(count * ROWS), 0);
+    const std::string slotClass = _config.title + "Slot";
+    for (int r = 0; r < count; ++r) {
+        const int* rows = &game.slots[static_cast<std::size_t>(r * ROWS)];
+        for (int k = 0; k < CLIPS_PER_REEL; ++k) {
+            const int symbol =
+                k == 0 ? _rules.drawSlot(std::vector<int>{rows[0], rows[1]}, 0, true) : rows[k - 1];
+            vx::ClipPtr clipMc = AssetRegistry::createClip(slotClass);
+            slotsLayer->addChild(clipMc);
+            clipMc->gotoAndStop(symbol + 1);
+            clipMc->x = r * (_config.slotDeltaX + _config.slotWidth);
+            clipMc->y = (k - 1) * _config.slotHeight;
+            slotsMc[static_cast<std::size_t>(r * CLIPS_PER_REEL + k)] = clipMc;
+        }
+        for (int j = 0; j < ROWS; ++j) {
+            slots[static_cast<std::size_t>(r * ROWS + j)] = rows[j];
+        }
+    }
+}
+
+bool SlotGame::freeSpinPending() const {
+    return game.freeGames > 0 && game.freeGames != game.freeGame;
+}
+
+void SlotGame::startScrolling() {
+    const bool freeSpin = game.freeGames > game.freeGame;
+    if (!freeSpin && !isAffordable(stake())) {
+        return;
+    }
+    setGameStatus(GS_BUSY);
+    block(key("Scrolling"), true);
+    initBetLines(false);
+    setMessageFrame(1);
+    if (!freeSpin) {
+        Terminal& terminal = holder.terminal();
+        const auto units = static_cast<double>(stake());
+        terminal.setMaxWin(terminal.maxWin() + _rules.budgetShare(units, terminal.percentage));
+        terminal.setCredits(static_cast<std::int32_t>(terminal.credits() - stake()));
+        holder.showCredits();
+        game.isTaken = false;
+        game.gamble = 0;
+        setMessageText("");
+        setText(winTxt, "");
+    } else {
+        ++game.freeGame;
+        setMessageText(std::to_string(game.freeGame) + " OF " + std::to_string(game.freeGames) +
+                       " FREE GAMES");
+    }
+    holder.intervalsHolder().addInterval(key("RunScrolling"), _config.scrollInterval,
+                                         guarded([this] { runScrolling(); }));
+    startReelSounds();
+    getScrollingGameResult();
+}
+
+void SlotGame::startReelSounds() {
+    stopAllSounds();
+    loopSound("SoundReeling");
+}
+
+void SlotGame::getScrollingGameResult() {
+    const Terminal& terminal = holder.terminal();
+    _rules.decideOutcome(game, terminal.percentage, terminal.maxWin(), terminal.denomination);
+    initStopPlan();
+    IntervalsHolder& timers = holder.intervalsHolder();
+    timers.removeInterval(key("RunScrolling"));
+    timers.addInterval(key("EndScrolling"), _config.scrollInterval, guarded([this] { endScrolling(); }));
+}
+
+std::string SlotGame::scatterLandingSound(int scatterNumber) const {
+    return _config.shortForm + "BonusSlot" + std::to_string(scatterNumber);
+}
+
+void SlotGame::initStopPlan() {
+    const int count = reels();
+    const int scatter = _rules.tables().bonusSlotIndex;
+    currentStopScrollingArray = _config.stopScrollingArray;
+    currentScrollingReverseArray.assign(static_cast<std::size_t>(count), 0);
+    stopScrollingSounds.assign(static_cast<std::size_t>(count), "");
+    addScrollSoundIndex = 0;
+    int added = 0;
+    int seen = 0;
+    for (int r = 0; r < count; ++r) {
+        if (seen >= 2) {
+            added += _config.stopScrollingAdd;
+        }
+        const int* column = &game.slots[static_cast<std::size_t>(r * ROWS)];
+        if (scatter >= 0 && std::find(column, column + ROWS, scatter) != column + ROWS) {
+            // Only a scatter that can still be one of an award gets its landing sound.
+            if (seen + (count - r) >= SCATTERS_FOR_BONUS) {
+                stopScrollingSounds[static_cast<std::size_t>(r)] = scatterLandingSound(seen + 1);
+            }
+            ++seen;
+            if (seen == 2 && r < count - 1 && addScrollSoundIndex == 0) {
+                addScrollSoundIndex = r;
+            }
+        }
+        currentStopScrollingArray[static_cast<std::size_t>(r)] += added;
+    }
+}
+
+void SlotGame::runScrolling() {
+    const double bottom = ROWS * _config.slotHeight;
+    for (int r = 0; r < reels(); ++r) {
+        for (int k = 0; k < CLIPS_PER_REEL; ++k) {
+            const vx::ClipPtr& clipMc = slotsMc[static_cast<std::size_t>(r * CLIPS_PER_REEL + k)];
+            if (std::lround(clipMc->y) == std::lround(bottom)) {
+                int* tracked = &slots[static_cast<std::size_t>(r * ROWS)];
+                const int symbol =
+                    _rules.drawSlot(std::vector<int>{tracked[0], tracked[1]}, game.freeGames, true);
+                tracked[2] = tracked[1];
+                tracked[1] = tracked[0];
+                tracked[0] = symbol;
+                clipMc->gotoAndStop(symbol + 1);
+                clipMc->y = -_config.slotHeight;
+            }
+            clipMc->y += _config.scrollStepY;
+        }
+    }
+}
+
+int SlotGame::nextReelSymbol(int reel, int counter) {
+    const int* tracked = &slots[static_cast<std::size_t>(reel * ROWS)];
+    const int* result = &game.slots[static_cast<std::size_t>(reel * ROWS)];
+    auto filler = [this, tracked](std::vector<int> exclude) {
+        exclude.push_back(tracked[1]);
+        exclude.push_back(tracked[2]);
+        return _rules.drawSlot(exclude, game.freeGames, true);
+    };
+    switch (counter) {
+    case 0:
+        return filler({result[2]});
+    case -1:
+        return filler({result[2], result[1]});
+    case COUNTER_ROW_2:
+        return result[2];
+    case COUNTER_ROW_1:
+        return result[1];
+    case COUNTER_ROW_0:
+        return result[0];
+    default:
+        return filler({});
+    }
+}
+
+void SlotGame::endScrolling() {
+    const int count = reels();
+    const double bottom = ROWS * _config.slotHeight;
+    const std::vector<int>& bounce = _config.scrollingReverseArray;
+    for (int r = 0; r < count; ++r) {
+        const auto reel = static_cast<std::size_t>(r);
+        int& counter = currentStopScrollingArray[reel];
+        int& bounced = currentScrollingReverseArray[reel];
+        vx::ClipPtr* clips = &slotsMc[reel * CLIPS_PER_REEL];
+        for (int k = 0; k < CLIPS_PER_REEL; ++k) {
+            if (clips[k]->y != bottom) {
+                continue;
+            }
+            int* tracked = &slots[reel * ROWS];
+            tracked[2] = tracked[1];
+            tracked[1] = tracked[0];
+            --counter;
+            const int symbol = nextReelSymbol(r, counter);
+            tracked[0] = symbol;
+            if (counter == COUNTER_ROW_0 && stopScrollingSounds[reel].empty()) {
+                playSound("SoundStopSpin");
+            }
+            clips[k]->gotoAndStop(symbol + 1);
+            clips[k]->y = -_config.slotHeight;
+            break;
+        }
+        const bool landed = counter <= COUNTER_LANDED;
+        const auto bounceSteps = static_cast<int>(bounce.size());
+        if (!landed || bounced < bounceSteps) {
+            const int step = landed ? bounce[static_cast<std::size_t>(bounced)] : _config.scrollStepY;
+            for (int k = 0; k < CLIPS_PER_REEL; ++k) {
+                clips[k]->y += step;
+            }
+        }
+        if (!landed) {
+            continue;
+        }
+        if (!stopScrollingSounds[reel].empty()) {
+            playSound("Sound" + stopScrollingSounds[reel]);
+            stopScrollingSounds[reel].clear();
+        }
+        if (addScrollSoundIndex != 0 && addScrollSoundIndex <= r && r != count - 1 &&
+            !_config.addScrollSound.empty()) {
+            ++addScrollSoundIndex;
+            holder.intervalsHolder().addInterval("PlayAddScrollSound", _config.addScrollSoundInterval,
+                                                 guarded([this] { playAddScrollSound(); }));
+        }
+        if (bounced < bounceSteps) {
+            ++bounced;
+        } else if (r == count - 1) {
+            holder.intervalsHolder().removeInterval(key("EndScrolling"));
+            stopScrolling();
+            return;
+        }
+    }
+}
+
+void SlotGame::playAddScrollSound() {
+    holder.intervalsHolder().removeInterval("PlayAddScrollSound");
+    playSound("Sound" + _config.addScrollSound);
+}
+
+void SlotGame::stopScrolling() {
+    block(key("Scrolling"), false);
+    endReelSounds();
+    showWin();
+}
+
+void SlotGame::endReelSounds() {
+    stopAllSounds();
+}
+
+vx::ClipPtr SlotGame::getSlotMc(int reel, int row) const {
+    if (reel < 0 || reel >= reels()) {
+        return nullptr;
+    }
+    const double y = static_cast<double>(row) * _config.slotHeight;
+    for (int k = 0; k < CLIPS_PER_REEL; ++k) {
+        const vx::ClipPtr& clipMc = slotsMc[static_cast<std::size_t>(reel * CLIPS_PER_REEL + k)];
+        if (clipMc->y == y) {
+            return clipMc;
+        }
+    }
+    return nullptr;
+}
+
+int SlotGame::scatterCount() const {
+    return _rules.scatterCount(game.slots);
+}
+
+int SlotGame::spinMultiplier() const {
+    const SlotRules::Tables& tables = _rules.tables();
+    if (game.freeGames <= 0) {
+        return 1;
+    }
+    if (game.freeGames == tables.freeGames && isBonusAward()) {
+        return 1;
+    }
+    return tables.bonusMulti;
+}
+
+std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
+    std::vector<WinAction> actions;
+    const SlotRules::Tables& tables = _rules.tables();
+    const int count = reels();
+    for (int l = 0; l < game.lines && l < lineCount(); ++l) {
+        const std::vector<int>& rows = tables.payLines[static_cast<std::size_t>(l)];
+        std::vector<int> cells(static_cast<std::size_t>(count));
+        std::vector<int> symbols(static_cast<std::size_t>(count));
+        for (int r = 0; r < count; ++r) {
+            cells[static_cast<std::size_t>(r)] = r * ROWS + rows[static_cast<std::size_t>(r)];
+            symbols[static_cast<std::size_t>(r)] =
+                game.slots[static_cast<std::size_t>(cells[static_cast<std::size_t>(r)])];
+        }
+        const SlotRules::LineWin lineWin = _rules.lineWin(symbols);
+        if (lineWin.pay <= 0) {
+            continue;
+        }
+        WinAction action;
+        action.type = WinAction::LINE;
+        action.line = l + 1;
+        action.win = lineWin.pay * game.betPerLine * multiplier;
+        action.slot = lineWin.symbol;
+        action.slots = lineWin.length;
+        action.cells.assign(cells.begin(), cells.begin() + lineWin.length);
+        actions.push_back(std::move(action));
+    }
+    const int scatters = scatterCount();
+    const int pay = scatters > 0 ? _rules.scatterWin(game.slots, game.lines) : 0;
+    if (pay > 0) {
+        WinAction action;
+        action.type = WinAction::SCATTER;
+        action.win = pay * game.betPerLine * multiplier;
+        action.slot = tables.bonusSlotIndex;
+        action.slots = scatters;
+        for (std::size_t cell = 0; cell < game.slots.size(); ++cell) {
+            if (game.slots[cell] == tables.bonusSlotIndex) {
+                action.cells.push_back(static_cast<int>(cell));
+            }
+        }
+        actions.push_back(std::move(action));
+    }
+    return actions;
+}
+
+void SlotGame::showWin() {
+    winActions = getWinActions(spinMultiplier());
+    totalWin = _rules.fieldWin(game.slots, game.lines) * game.betPerLine * spinMultiplier();
+    winActionIndex = 0;
+    winnerPaid = 0;
+    showWinStarted = false;
+    animationEnded = false;
+    if (winActions.empty()) {
+        leadOnAfterWin(false);
+        return;
+    }
+    // The presentation of the actions comes later; the win is in the record and waits there.
+    setText(winTxt, "WIN " + std::to_string(game.paid()));
+    if (isBonusAward()) {
+        showBonusWin();
+        return;
+    }
+    animationEnded = true;
+    leadOnAfterWin(true);
+}
+
+void SlotGame::showWinAnimation() {}
+
+int SlotGame::showWinAction(int) {
+    return 0;
+}
+
+void SlotGame::hideWinAction(int) {}
+
+void SlotGame::showWinnerPaid() {}
+
+void SlotGame::leadOnAfterWin(bool won) {
+    if (game.freeGames > 0 && game.freeGames == game.freeGame) {
+        endBonus();
+        return;
+    }
+    if (game.freeGames > 0) {
+        startScrolling();
+        return;
+    }
+    if (won) {
+        setMessageFrame(4);
+        if (messageMc) {
+            setText(messageMc->childAs<vx::TextField>("multi_txt"), std::to_string(MAX_GAMBLES));
+        }
+        if (autoPlay) {
+            takeWin();
+            return;
+        }
+        stopAllSounds();
+        loopSound("SoundWait");
+        setGameStatus(GS_WIN);
+        return;
+    }
+    setText(winTxt, "");
+    setMessageFrame(holder.terminal().credits() == 0 ? 3 : 2);
+    if (autoPlay && isAffordable(stake())) {
+        startScrolling();
+        return;
+    }
+    if (autoPlay) {
+        endAutoPlay();
+    }
+    setGameStatus(GS_IDLE);
+}
+
+void SlotGame::takeWin() {}
+
+void SlotGame::takeWinAnimation() {}
+
+void SlotGame::showGamble() {}
+
+void SlotGame::showGambleAnimation() {}
+
+void SlotGame::selectCard(int) {}
+
+void SlotGame::continueGambleResult() {}
+
+void SlotGame::takeGambleWin() {}
+
+void SlotGame::showGambleIcons() {}
+
+void SlotGame::initInfoPage() {}
+
+void SlotGame::initNextInfoPage() {}
+
+void SlotGame::infoPageAppearanceAnimation() {}
+
+void SlotGame::initPayTable(const vx::ClipPtr&) {}
+
+void SlotGame::block(const std::string& name, bool on) {
+    holder.inputInterface().setCtrlBlocking(name, on);
+}
+
+void SlotGame::playSound(const std::string& libraryName, std::function<void()> onComplete) {
+    SoundManager::initSimpleSound(AssetRegistry::sound(libraryName), 0, std::move(onComplete));
+}
+
+void SlotGame::loopSound(const std::string& libraryName) {
+    SoundManager::initBackgroundSound(AssetRegistry::sound(libraryName));
+}
+
+void SlotGame::stopAllSounds() {
+    SoundManager::removeAllSounds();
+}
+
+void SlotGame::setMessageFrame(int frame) {
+    if (messageMc) {
+        messageMc->gotoAndStop(frame);
+    }
+}
+
+void SlotGame::setMessageText(const std::string& text) {
+    if (messageMc) {
+        setText(messageMc->childAs<vx::TextField>("message_txt"), text);
+    }
+}
+
+void SlotGame::setText(const vx::TextPtr& field, const std::string& text) {
+    if (field) {
+        field->setText(text);
+    }
+}

@@ -1,0 +1,298 @@
+// The screen template that every slot game follows: a page built from the game's drawn screen, with its
+// statuses and control dispatch, bets and lines, the spin and its reel animation, the win presentation, the
+// take, the double-up, autoplay, the pay-table pages and free games.
+//
+// Shape: a game's screen class derives from SlotGame (and from RulesFacade of its rules for the class-level
+// operations), hands its rules, its record and its Config to the constructor and calls construct() as the
+// last step of its own constructor, so that the construction already reaches its overrides. Every step of
+// the design is a virtual operation under its own name; a game overrides the steps it changes. Nothing of a
+// game's tables lives here: geometry, stop counters, timings and sound tables all come from the Config.
+#pragma once
+
+#include "games/template/SlotRules.h"
+#include "games/template/WinAction.h"
+#include "platform/MovieClip.h"
+#include "platform/TextField.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameClient;
+class GameProperties;
+
+class SlotGame : public vx::MovieClip {
+public:
+    static constexpr int GS_BUSY = -1;
+    static constexpr int GS_IDLE = 0;
+    static constexpr int GS_WIN = 1;
+    static constexpr int GS_FREE_GAMES = 2;
+    static constexpr int GS_GAMBLE = 3;
+    static constexpr int GS_INFO = 4;
+    // Entries of an enable mask: one per control code.
+    static constexpr int CTRL_CODES = 20;
+    // Double-ups allowed on one win.
+    static constexpr int MAX_GAMBLES = 5;
+    // Scatters on one screen that award free games.
+    static constexpr int SCATTERS_FOR_BONUS = 3;
+
+    using Mask = std::array<int, CTRL_CODES>;
+
+    // The values of one game's screen. The game fills every table; the constants carry the template's values.
+    struct Config {
+        std::string title;     // prefix of the game's assets, timer keys and input blocks ("Marivique")
+        std::string shortForm; // the game's own sound names start with it ("MVQ")
+
+        // Reels: a reel's stop counter starts at its entry of stopScrollingArray (one entry per reel).
+        std::vector<int> stopScrollingArray;
+        std::vector<int> scrollingReverseArray; // the bounce of a landed reel, px per step, positive down
+        int stopScrollingAdd = 0; // extra counter steps per reel after the one holding the second scatter
+        int scrollStepY = 0;      // px a spinning reel moves per step
+        int slotDeltaX = 0;       // gap between two reels
+        int slotWidth = 0;
+        int slotHeight = 0;               // also the row pitch
+        std::int64_t scrollInterval = 40; // ms of a reel step
+        std::string addScrollSound;       // added-reeling sound without "Sound"; empty for none
+        std::int64_t addScrollSoundInterval = 40;
+
+        // Win presentation: sound names without "Sound", their times in ms, and per symbol and count − 1 the
+        // entry of both (−1 where nothing pays).
+        std::vector<std::string> combsSounds;
+        std::vector<int> combsTimeouts;
+        std::vector<std::vector<int>> combsTimeoutIndexes;
+        // The rings played before the combination sound: {least win in credits, entry}, highest first.
+        std::vector<std::pair<int, int>> rings;
+
+        std::vector<int> bets; // the bet-per-line ladder
+        std::vector<std::string> infoPagesClass;
+
+        int waitContinueGambleTimeout = 600;
+        int gambleAnnimationTotalFrames = 12;
+        std::int64_t gambleAnimationInterval = 20;
+        int takeVolume = 9;
+        std::int64_t takeInterval = 40;
+        int waitShowBonusTimeout = 0;
+        int waitHideBonusTimeout = 0;
+        int infoPageAnimationTotalFrames = 12;
+        std::int64_t infoPageAnimationInterval = 20;
+        std::int64_t beginAutoPlayTimeout = 1000;
+        double gambleLayerParkX = 640; // where the double-up layer waits, off the screen
+    };
+
+    ~SlotGame() override;
+    SlotGame(const SlotGame&) = delete;
+    SlotGame& operator=(const SlotGame&) = delete;
+
+    int gameStatus() const { return _gameStatus; }
+    // Stores the status; unless autoplay runs, applies its mask (every code off for GS_BUSY and values
+    // outside 0 to 4).
+    void setGameStatus(int status);
+    bool isAutoPlay() const { return autoPlay; }
+
+    const Config& config() const { return _config; }
+    const SlotRules& slotRules() const { return _rules; }
+    GameProperties& record() const { return game; }
+
+    // The clip of a cell at rest: among the reel's clips the one standing at row × slotHeight; null when
+    // none.
+    vx::ClipPtr getSlotMc(int reel, int row) const;
+    // The enable mask a status applies.
+    virtual Mask statusMask(int status) const;
+
+protected:
+    SlotGame(GameClient& holder, const SlotRules& rules, GameProperties& record, Config config);
+    // The construction steps; the most derived class calls it last in its constructor.
+    void construct();
+
+    // Construction and input.
+    virtual void initScreen();
+    virtual void initBonusMessages();
+    // Chooses the starting status and message frame from the record.
+    virtual int restoreStatus();
+    virtual void installHooks();
+    virtual void ctrlInputListener(int code);
+    virtual void showCredits();
+    virtual void showCurrency();
+    virtual void showDenomination();
+
+    // Bets and lines.
+    virtual void setLines(int lines);
+    virtual void setNextBet();
+    virtual void setMaxBet();
+    virtual void setBet(int step);
+    virtual void initBetLines(bool showLines);
+    virtual void setNextDenomination();
+    // The stake of a paid spin in units for a bet and a line count.
+    std::int64_t stakeOf(int betPerLine, int lines) const;
+    std::int64_t stake() const;
+    bool isAffordable(std::int64_t stakeUnits) const;
+
+    // Spin.
+    virtual void initSlots();
+    virtual void startScrolling();
+    virtual void startReelSounds();
+    virtual void getScrollingGameResult();
+    virtual void initStopPlan();
+    // A scatter reel's landing sound (without "Sound") for the scatter reel's number from 1.
+    virtual std::string scatterLandingSound(int scatterNumber) const;
+    virtual void runScrolling();
+    virtual void endScrolling();
+    // The symbol that enters reel `reel` when its counter has fallen to `counter`.
+    virtual int nextReelSymbol(int reel, int counter);
+    virtual void stopScrolling();
+    virtual void endReelSounds();
+    virtual void playAddScrollSound();
+
+    // Win presentation.
+    virtual void showWin();
+    virtual void showWinAnimation();
+    // Gives the time in ms the action stays on show; below 0 when the action continues the chain itself by
+    // calling showWinAnimation.
+    virtual int showWinAction(int index);
+    virtual void hideWinAction(int index);
+    virtual void showWinnerPaid();
+    // What follows a spin once its presentation is over, or at once after a spin without a win.
+    virtual void leadOnAfterWin(bool won);
+    // The multiplier of the spin just landed: bonusMulti in free spins, 1 otherwise and on the trigger spin.
+    virtual int spinMultiplier() const;
+    virtual std::vector<WinAction> getWinActions(int multiplier) const;
+
+    // Taking a win.
+    virtual void takeWin();
+    virtual void takeWinAnimation();
+
+    // Double-up.
+    virtual void showGamble();
+    virtual void showGambleAnimation();
+    virtual void selectCard(int colour);
+    virtual void continueGambleResult();
+    virtual void takeGambleWin();
+    virtual void showGambleIcons();
+
+    // Autoplay.
+    virtual void startAutoPlay();
+    virtual void beginAutoPlay();
+    virtual void endAutoPlay();
+    // While autoplay runs only code 7 reaches the game, so that it can end autoplay at any moment.
+    void enableAutoPlayCodes();
+
+    // Pay-table pages.
+    virtual void initInfoPage();
+    virtual void initNextInfoPage();
+    virtual void infoPageAppearanceAnimation();
+    virtual void initPayTable(const vx::ClipPtr& page);
+
+    // Free games, and the parts of their steps that games change: the award rule, the message's pictures,
+    // sounds and wait, and how a free spin starts.
+    static constexpr int BONUS_MESSAGE_AWARD = 1;
+    static constexpr int BONUS_MESSAGE_END = 2;
+    static constexpr int BONUS_MESSAGE_RETRIGGER = 3;
+    virtual void showBonusWin();
+    virtual void waitBonus();
+    virtual void startBonus();
+    virtual void endBonus();
+    virtual void hideBonus();
+    // Whether the spin just landed awards free games; the rules' award decides (three or more scatters).
+    virtual bool isBonusAward() const;
+    // Whether the award on show adds to a running series rather than opening one.
+    virtual bool isBonusRetrigger() const;
+    // Shows the free-games message with one of its pictures, a BONUS_MESSAGE_ value.
+    virtual void showBonusMessage(int picture);
+    // Library names of the award (and retrigger) sound and of the end sound; empty for none.
+    virtual std::string bonusStartSound() const;
+    virtual std::string bonusEndSound() const;
+    // How long the award or retrigger message stands before the prompt, in ms.
+    virtual std::int64_t bonusMessageTimeout() const;
+    // The next free spin: the reels in the template; a game starts its music first or reveals cells instead.
+    virtual void startFreeSpin();
+
+    // Helpers of the steps.
+    std::string key(const std::string& role) const { return _config.title + role; }
+    void block(const std::string& name, bool on);
+    static void playSound(const std::string& libraryName, std::function<void()> onComplete = nullptr);
+    static void loopSound(const std::string& libraryName);
+    static void stopAllSounds();
+    void setMessageFrame(int frame);
+    void setMessageText(const std::string& text);
+    static void setText(const vx::TextPtr& field, const std::string& text);
+    // Runs `step` only while this page object lives.
+    std::function<void()> guarded(std::function<void()> step);
+    int reels() const { return _rules.reels(); }
+    int lineCount() const { return _rules.allLines(); }
+    int scatterCount() const;
+    bool freeSpinPending() const;
+
+    GameClient& holder;
+    GameProperties& game;
+    bool autoPlay = false;
+    bool tmpAutoPlay = false;
+
+    // Reels.
+    std::vector<vx::ClipPtr> slotsMc;              // four clips per reel, index reel × 4 + k
+    std::vector<int> slots;                        // tracked symbols, index reel × 3 + j, j = 0 the newest
+    std::vector<int> currentStopScrollingArray;    // per reel the running stop counter
+    std::vector<int> currentScrollingReverseArray; // per reel the bounce steps done
+    std::vector<std::string> stopScrollingSounds;  // per reel the landing sound, empty for none
+    int addScrollSoundIndex = 0;
+
+    // Lines.
+    std::vector<vx::ClipPtr> linesMc;       // line marks by line index
+    std::vector<vx::ClipPtr> betsPerLineMc; // bet markers by line index
+
+    // Win presentation.
+    std::vector<WinAction> winActions;
+    int winActionIndex = 0;
+    int winnerPaid = 0;
+    int totalWin = 0;
+    bool showWinStarted = false;
+    bool animationEnded = false;
+
+    // Take.
+    bool takeSlow = false;
+    int takeWinCollected = 0;
+    int takeWinPaid = 0;
+
+    // Double-up.
+    int gambleResult = 0;
+    int gambleAnnimationCurrentFrame = 0;
+    vx::ClipPtr gambleMc;
+
+    // Pay-table pages.
+    int infoPageAnimationCurrentFrame = 0;
+    int infoPageNum = 0;
+    vx::ClipPtr prevInfoPage;
+    vx::ClipPtr currentInfoPage;
+
+    // Drawn children, found by name; any but the reel layer may be missing from a game's screen.
+    vx::DisplayPtr slotsLayer;
+    vx::ClipPtr messageMc;
+    vx::TextPtr winTxt;
+    vx::TextPtr creditsTxt;
+    vx::ClipPtr currencyMc;
+    vx::TextPtr denominationTxt;
+    vx::DisplayPtr denominationBtn;
+    vx::TextPtr betLineTxt;
+    vx::TextPtr linesBetTxt;
+    vx::TextPtr totalBetTxt;
+    vx::DisplayPtr linesBetMc;
+    vx::DisplayPtr linesWinMc;
+    vx::TextPtr winActionTypeTxt;
+    vx::TextPtr winActionPaidTxt;
+    vx::DisplayPtr autoMc;
+    vx::DisplayPtr gambleLayerMc;
+    vx::DisplayPtr payTableLayerMc;
+    vx::ClipPtr mainBonusMessageMc;
+    vx::ClipPtr redBonusMessageMc;
+
+private:
+    void adoptDrawnScreen();
+    template <class T> std::shared_ptr<T> child(const std::string& path) const;
+
+    const SlotRules& _rules;
+    Config _config;
+    int _gameStatus = GS_BUSY;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
