@@ -1,47 +1,130 @@
-// The template's free-games steps: the award message and its prompt, the start of each free spin, the end
-// message and the series' win handed over as a waiting win.
+// The template's free-games steps: the award or retrigger message and its prompt, the start of each free
+// spin, the end message and the series' win handed over as one waiting win.
 #include "games/template/SlotGame.h"
 
 #include "games/template/GameProperties.h"
 #include "platform/TextField.h"
+#include "shell/GameClient.h"
+#include "shell/IntervalsHolder.h"
 
 #include <string>
 
-// Until the series' messages exist, an award goes straight to its prompt and the end straight to its win.
+namespace {
+
+// The prompt to press a button: a clip inside the message clip's frame 7.
+vx::ClipPtr promptOf(const vx::ClipPtr& messageMc) {
+    return messageMc ? messageMc->childAs<vx::MovieClip>("message_mc") : nullptr;
+}
+
+} // namespace
+
+bool SlotGame::isBonusAward() const {
+    return _rules.freeGamesAward(game.slots) > 0;
+}
+
+bool SlotGame::isBonusRetrigger() const {
+    return game.freeGames > _rules.tables().freeGames;
+}
+
+void SlotGame::showBonusMessage(int picture) {
+    if (!mainBonusMessageMc) {
+        return;
+    }
+    mainBonusMessageMc->visible = true;
+    if (auto pictureMc = mainBonusMessageMc->childAs<vx::MovieClip>("message_mc")) {
+        pictureMc->gotoAndStop(picture);
+    }
+}
+
+std::string SlotGame::bonusStartSound() const {
+    return "Sound" + _config.shortForm + "BonusStart";
+}
+
+std::string SlotGame::bonusEndSound() const {
+    return "Sound" + _config.shortForm + "BonusEnd";
+}
+
+std::int64_t SlotGame::bonusMessageTimeout() const {
+    return _config.waitShowBonusTimeout;
+}
+
 void SlotGame::showBonusWin() {
+    setGameStatus(GS_BUSY);
+    block(key("Bonus"), true);
+    showBonusMessage(isBonusRetrigger() ? BONUS_MESSAGE_RETRIGGER : BONUS_MESSAGE_AWARD);
     if (redBonusMessageMc) {
         redBonusMessageMc->visible = true;
     }
     setMessageFrame(7);
-    waitBonus();
+    if (vx::ClipPtr prompt = promptOf(messageMc)) {
+        prompt->gotoAndStop(1);
+    }
+    stopAllSounds();
+    const std::string sound = bonusStartSound();
+    if (!sound.empty()) {
+        playSound(sound);
+    }
+    holder.intervalsHolder().addTimeout(key("WaitBonus"), bonusMessageTimeout(),
+                                        guarded([this] { waitBonus(); }));
 }
 
 void SlotGame::waitBonus() {
+    // Autoplay pauses while the prompt waits; the code that closes the prompt brings it back.
     tmpAutoPlay = autoPlay;
     autoPlay = false;
+    block(key("Bonus"), false);
+    if (vx::ClipPtr prompt = promptOf(messageMc)) {
+        prompt->gotoAndPlay("f1");
+    }
     setGameStatus(GS_FREE_GAMES);
 }
 
 void SlotGame::startBonus() {
     autoPlay = tmpAutoPlay;
     setGameStatus(GS_BUSY);
+    if (autoPlay) {
+        enableAutoPlayCodes();
+    }
     if (mainBonusMessageMc) {
         mainBonusMessageMc->visible = false;
     }
+    startFreeSpin();
+}
+
+void SlotGame::startFreeSpin() {
     startScrolling();
 }
 
 void SlotGame::endBonus() {
+    block(key("Bonus"), true);
     game.freeGame = 0;
     game.freeGames = 0;
     setGameStatus(GS_BUSY);
     if (redBonusMessageMc) {
         redBonusMessageMc->visible = false;
     }
-    hideBonus();
+    showBonusMessage(BONUS_MESSAGE_END);
+    if (mainBonusMessageMc) {
+        if (auto pictureMc = mainBonusMessageMc->childAs<vx::MovieClip>("message_mc")) {
+            setText(pictureMc->childAs<vx::TextField>("win_txt"), std::to_string(game.paid()));
+        }
+    }
+    setMessageFrame(1);
+    setMessageText("");
+    stopAllSounds();
+    const std::string sound = bonusEndSound();
+    if (!sound.empty()) {
+        playSound(sound);
+    }
+    holder.intervalsHolder().addTimeout(key("WaitBonus"), _config.waitHideBonusTimeout,
+                                        guarded([this] { hideBonus(); }));
 }
 
 void SlotGame::hideBonus() {
+    block(key("Bonus"), false);
+    if (mainBonusMessageMc) {
+        mainBonusMessageMc->visible = false;
+    }
     setMessageFrame(4);
     if (messageMc) {
         setText(messageMc->childAs<vx::TextField>("multi_txt"), std::to_string(MAX_GAMBLES));

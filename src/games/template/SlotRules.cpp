@@ -206,10 +206,12 @@ void SlotRules::applyWin(GameProperties& game, const Field& result) const {
     }
 }
 
+int SlotRules::freeGamesAward(const Field& result) const {
+    return _tables.freeGames > 0 && scatterCount(result) >= 3 ? _tables.freeGames : 0;
+}
+
 void SlotRules::awardFreeGames(GameProperties& game, const Field& result) const {
-    if (_tables.freeGames > 0 && scatterCount(result) >= 3) {
-        game.freeGames += _tables.freeGames;
-    }
+    game.freeGames += freeGamesAward(result);
 }
 
 SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percentage, double maxWin,

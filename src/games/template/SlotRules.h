@@ -115,7 +115,9 @@ public:
                                         int denomination) const;
     // The record's win after the result: set in a paid spin, grown in a free spin.
     virtual void applyWin(GameProperties& game, const Field& result) const;
-    // Three or more scatters add an award to the record's free games, in paid and free spins alike.
+    // The free games a result awards: the tables' freeGames for three or more scatters, else 0.
+    virtual int freeGamesAward(const Field& result) const;
+    // Adds the result's award to the record's free games, in paid and free spins alike.
     virtual void awardFreeGames(GameProperties& game, const Field& result) const;
 
     // Decides a spin on the record: forced-loss number from the pool (in every spin; applied only when no
