@@ -1,0 +1,73 @@
+// Ambrethil's configuration, its free-games messages and its pay table.
+#include "games/nine_line/AmbrethilGame.h"
+
+#include "games/nine_line/AmbrethilProperties.h"
+#include "games/nine_line/MariviqueGame.h"
+#include "shell/GameClient.h"
+#include "terminal/Terminal.h"
+
+SlotGame::Config AmbrethilGame::ambrethilConfig() {
+    Config c = MariviqueGame::referenceConfig();
+    c.title = "Ambrethil";
+    c.shortForm = "AMBR";
+    c.combsSounds = {"Win0", "Win1", "Win2", "Win3", "Ring0", "Ring1", "Ring2"};
+    c.combsTimeouts = {579, 743, 1718, 4330, 1136, 2591, 3569};
+    c.combsTimeoutIndexes = {
+        {-1, 0, 1, 2, 3},  {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
+        {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, 0, 1, 2, 3},
+        {-1, 0, 1, 2, 3},  {-1, 0, 1, 2, 3},  {-1, 0, 1, 2, 3},
+    };
+    c.rings = {{10000, 6}, {1000, 5}, {100, 4}};
+    c.infoPagesClass = {"AmbrethilPayTable", "AmbrethilInfo"};
+    c.waitShowBonusTimeout = 6100;
+    c.waitHideBonusTimeout = 3500;
+    return c;
+}
+
+AmbrethilGame::AmbrethilGame(GameClient& holder)
+    : SlotGame(holder, AmbrethilRules::instance(), *holder.terminal().ambrethilProperties,
+               ambrethilConfig()) {
+    construct();
+}
+
+void AmbrethilGame::initBonusMessages() {
+    SlotGame::initBonusMessages();
+    _seriesWin.attach(*this, "");
+    _seriesWin.setVisible(freeSpinPending());
+}
+
+void AmbrethilGame::showWinnerPaid() {
+    SlotGame::showWinnerPaid();
+    _seriesWin.showWin(game.paid() + winnerPaid - totalWin);
+}
+
+void AmbrethilGame::showBonusWin() {
+    SlotGame::showBonusWin();
+    _seriesWin.setVisible(true);
+}
+
+std::string AmbrethilGame::bonusStartSound() const {
+    return isBonusRetrigger() ? "SoundAMBRBonusAdd" : "SoundAMBRBonusStart";
+}
+
+std::int64_t AmbrethilGame::bonusMessageTimeout() const {
+    return isBonusRetrigger() ? waitShowAddBonusTimeout : config().waitShowBonusTimeout;
+}
+
+void AmbrethilGame::endBonus() {
+    SlotGame::endBonus();
+    _seriesWin.setVisible(false);
+}
+
+void AmbrethilGame::initPayTable(const vx::ClipPtr& page) {
+    const SlotRules::Tables& tables = rules().tables();
+    for (std::size_t symbol = 0; symbol < tables.payTable.size(); ++symbol) {
+        const bool scatter = static_cast<int>(symbol) == tables.bonusSlotIndex;
+        const int stake = scatter ? game.betPerLine * game.lines : game.betPerLine;
+        const std::vector<int>& pays = tables.payTable[symbol];
+        for (std::size_t count = 1; count <= pays.size(); ++count) {
+            const std::string name = "slot_" + std::to_string(symbol) + "_" + std::to_string(count) + "_txt";
+            setText(page->childAs<vx::TextField>(name), std::to_string(pays[count - 1] * stake));
+        }
+    }
+}

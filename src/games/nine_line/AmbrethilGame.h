@@ -1,0 +1,37 @@
+// The screen of game id 4: the template with the common combination sounds, a retrigger sound and wait of
+// its own, a clip that follows the series' win and a pay table without doubled pays.
+#pragma once
+
+#include "games/nine_line/AmbrethilRules.h"
+#include "games/nine_line/SeriesWinClip.h"
+#include "games/template/RulesFacade.h"
+#include "games/template/SlotGame.h"
+
+#include <cstdint>
+#include <string>
+
+class GameClient;
+
+class AmbrethilGame final : public SlotGame, public RulesFacade<AmbrethilRules> {
+public:
+    // How long a retrigger message stands before its prompt; the first award waits waitShowBonusTimeout.
+    static constexpr int waitShowAddBonusTimeout = 2000;
+
+    static Config ambrethilConfig();
+
+    explicit AmbrethilGame(GameClient& holder);
+
+protected:
+    void initBonusMessages() override;
+    void showWinnerPaid() override;
+    void showBonusWin() override;
+    // A retrigger has its own sound and a shorter wait than the first award.
+    std::string bonusStartSound() const override;
+    std::int64_t bonusMessageTimeout() const override;
+    void endBonus() override;
+    // Plain pays only: the scatter row in total bets, every other row, the wild's included, per line.
+    void initPayTable(const vx::ClipPtr& page) override;
+
+private:
+    SeriesWinClip _seriesWin;
+};

@@ -1,0 +1,49 @@
+// The screen of game id 9: the template with 45 free games paid at face value, sound tables of its own,
+// added reeling after a second scatter, bonus music through the free spins, a free-games message played as
+// labelled segments whose texts are written on every frame, and a clip that follows the series' win.
+#pragma once
+
+#include "games/nine_line/QuortelaRules.h"
+#include "games/nine_line/SeriesWinClip.h"
+#include "games/template/RulesFacade.h"
+#include "games/template/SlotGame.h"
+
+#include <string>
+
+class GameClient;
+
+class QuortelaGame final : public SlotGame, public RulesFacade<QuortelaRules> {
+public:
+    static constexpr const char* BONUS_MUSIC = "SoundQTLBonus";
+
+    static Config quortelaConfig();
+
+    explicit QuortelaGame(GameClient& holder);
+
+    // The win and the free games of the last finished series on this screen, in decimal; empty before.
+    const std::string& bonusWinText() const { return _bonusWinText; }
+    const std::string& bonusFreeGamesText() const { return _bonusFreeGamesText; }
+
+protected:
+    void initBonusMessages() override;
+    // Free spins neither stop a sound nor start the reel sound: the music plays on while the reels turn.
+    void startReelSounds() override;
+    void endReelSounds() override;
+    std::string scatterLandingSound(int scatterNumber) const override;
+    void showWinnerPaid() override;
+    void showBonusWin() override;
+    // The award message has no sound of its own.
+    std::string bonusStartSound() const override;
+    // The message plays its segment from "f1" for an award or a retrigger, from "f2" for the end.
+    void showBonusMessage(int picture) override;
+    void startFreeSpin() override;
+    void endBonus() override;
+
+private:
+    // Writes both texts into the free-games message on every frame that holds their fields.
+    void bonusMessageEnterFrameListener();
+
+    SeriesWinClip _seriesWin;
+    std::string _bonusWinText;
+    std::string _bonusFreeGamesText;
+};

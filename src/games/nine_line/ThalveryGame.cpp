@@ -1,0 +1,74 @@
+// Thalvery's configuration and its sound and series-win steps.
+#include "games/nine_line/ThalveryGame.h"
+
+#include "games/nine_line/MariviqueGame.h"
+#include "games/nine_line/ThalveryProperties.h"
+#include "shell/GameClient.h"
+#include "shell/SoundManager.h"
+#include "terminal/Terminal.h"
+
+SlotGame::Config ThalveryGame::thalveryConfig() {
+    Config c = MariviqueGame::referenceConfig();
+    c.title = "Thalvery";
+    c.shortForm = "THV";
+    c.combsSounds = {"Win0", "Win1", "Win2", "Win3", "Ring0", "Ring1", "Ring2"};
+    c.combsTimeouts = {579, 743, 1718, 4330, 1136, 2591, 3569};
+    c.combsTimeoutIndexes = {
+        {-1, 0, 1, 2, 3},  {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
+        {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, 0, 1, 2, 3},
+        {-1, 0, 1, 2, 3},  {-1, 0, 1, 2, 3},  {-1, 0, 1, 2, 3},
+    };
+    c.rings = {{10000, 6}, {1000, 5}, {100, 4}};
+    c.infoPagesClass = {"ThalveryPayTable", "ThalveryInfo"};
+    c.waitShowBonusTimeout = 5700;
+    c.waitHideBonusTimeout = 3800;
+    return c;
+}
+
+ThalveryGame::ThalveryGame(GameClient& holder)
+    : SlotGame(holder, ThalveryRules::instance(), *holder.terminal().thalveryProperties, thalveryConfig()) {
+    construct();
+}
+
+void ThalveryGame::initBonusMessages() {
+    SlotGame::initBonusMessages();
+    _seriesWin.attach(*this, "");
+    _seriesWin.setVisible(freeSpinPending());
+}
+
+void ThalveryGame::startReelSounds() {
+    if (game.freeGames > 0) {
+        SoundManager::removeSimpleSounds();
+        return;
+    }
+    SlotGame::startReelSounds();
+}
+
+void ThalveryGame::endReelSounds() {
+    if (game.freeGame > 0) {
+        return;
+    }
+    SlotGame::endReelSounds();
+}
+
+void ThalveryGame::showWinnerPaid() {
+    SlotGame::showWinnerPaid();
+    _seriesWin.showWin(game.paid() + winnerPaid - totalWin);
+}
+
+void ThalveryGame::showBonusWin() {
+    SlotGame::showBonusWin();
+    _seriesWin.setVisible(true);
+}
+
+// Each start of the free spins, the first and those after a retrigger message, plays the music from its
+// beginning.
+void ThalveryGame::startFreeSpin() {
+    loopSound(BONUS_MUSIC);
+    SlotGame::startFreeSpin();
+}
+
+void ThalveryGame::endBonus() {
+    SlotGame::endBonus();
+    _seriesWin.setVisible(false);
+}

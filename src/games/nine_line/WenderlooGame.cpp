@@ -1,0 +1,75 @@
+// Wenderloo's configuration and its sound and series-win steps.
+#include "games/nine_line/WenderlooGame.h"
+
+#include "games/nine_line/MariviqueGame.h"
+#include "games/nine_line/WenderlooProperties.h"
+#include "shell/GameClient.h"
+#include "shell/SoundManager.h"
+#include "terminal/Terminal.h"
+
+SlotGame::Config WenderlooGame::wenderlooConfig() {
+    Config c = MariviqueGame::referenceConfig();
+    c.title = "Wenderloo";
+    c.shortForm = "WDL";
+    c.combsSounds = {"Win0", "Win1", "Win2", "Win3", "Ring0", "Ring1", "Ring2"};
+    c.combsTimeouts = {579, 743, 1718, 4330, 1136, 2591, 3569};
+    c.combsTimeoutIndexes = {
+        {-1, 0, 1, 2, 3},  {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
+        {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, 0, 1, 2, 3},
+        {-1, 0, 1, 2, 3},  {-1, 0, 1, 2, 3},  {-1, 0, 1, 2, 3},
+    };
+    c.rings = {{10000, 6}, {1000, 5}, {100, 4}};
+    c.infoPagesClass = {"WenderlooPayTable", "WenderlooInfo"};
+    c.waitShowBonusTimeout = 5700;
+    c.waitHideBonusTimeout = 3800;
+    return c;
+}
+
+WenderlooGame::WenderlooGame(GameClient& holder)
+    : SlotGame(holder, WenderlooRules::instance(), *holder.terminal().wenderlooProperties,
+               wenderlooConfig()) {
+    construct();
+}
+
+void WenderlooGame::initBonusMessages() {
+    SlotGame::initBonusMessages();
+    _seriesWin.attach(*this, "");
+    _seriesWin.setVisible(freeSpinPending());
+}
+
+void WenderlooGame::startReelSounds() {
+    if (game.freeGames > 0) {
+        SoundManager::removeSimpleSounds();
+        return;
+    }
+    SlotGame::startReelSounds();
+}
+
+void WenderlooGame::endReelSounds() {
+    if (game.freeGame > 0) {
+        return;
+    }
+    SlotGame::endReelSounds();
+}
+
+void WenderlooGame::showWinnerPaid() {
+    SlotGame::showWinnerPaid();
+    _seriesWin.showWin(game.paid() + winnerPaid - totalWin);
+}
+
+void WenderlooGame::showBonusWin() {
+    SlotGame::showBonusWin();
+    _seriesWin.setVisible(true);
+}
+
+// Each start of the free spins, the first and those after a retrigger message, plays the music from its
+// beginning.
+void WenderlooGame::startFreeSpin() {
+    loopSound(BONUS_MUSIC);
+    SlotGame::startFreeSpin();
+}
+
+void WenderlooGame::endBonus() {
+    SlotGame::endBonus();
+    _seriesWin.setVisible(false);
+}

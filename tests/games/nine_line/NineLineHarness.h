@@ -1,0 +1,165 @@
+// A headless terminal with the six nine-line screens registered under their lobby ids, for the tests of the
+// games built on the reference one: opening a game, scripting its spins, reading its children and sounds.
+#pragma once
+
+#include "games/nine_line/AmbrethilGame.h"
+#include "games/nine_line/AmbrethilProperties.h"
+#include "games/nine_line/FelgardeGame.h"
+#include "games/nine_line/FelgardeProperties.h"
+#include "games/nine_line/MariviqueGame.h"
+#include "games/nine_line/MariviqueProperties.h"
+#include "games/nine_line/QuortelaGame.h"
+#include "games/nine_line/QuortelaProperties.h"
+#include "games/nine_line/ThalveryGame.h"
+#include "games/nine_line/ThalveryProperties.h"
+#include "games/nine_line/WenderlooGame.h"
+#include "games/nine_line/WenderlooProperties.h"
+#include "games/template/GameProperties.h"
+#include "games/template/SlotGameHarness.h"
+#include "lobby/GameSelectorMc.h"
+#include "panel/ControlPanel.h"
+#include "shell/InputInterface.h"
+#include "support/AppHarness.h"
+#include "terminal/Terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vx::test {
+
+inline GameClient::Screens nineLineScreens() {
+    GameClient::Screens screens;
+    screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>();
+    screens.addGame<MariviqueGame>(1);
+    screens.addGame<WenderlooGame>(3);
+    screens.addGame<AmbrethilGame>(4);
+    screens.addGame<FelgardeGame>(5);
+    screens.addGame<QuortelaGame>(9);
+    screens.addGame<ThalveryGame>(69);
+    return screens;
+}
+
+class NineLineHarness {
+public:
+    // A terminal with `credits` units at `percentage`, in the lobby; `title` names the game the helpers read.
+    NineLineHarness(std::string title, int gameId, std::int32_t credits, int percentage = 88)
+        : _title(std::move(title)), _gameId(gameId) {
+        AppHarness::Options options;
+        options.terminalData = recordAt(credits, percentage);
+        options.screens = nineLineScreens();
+        app = std::make_unique<AppHarness>(std::move(options));
+        std::string lower = _title;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        _path = std::string(AppHarness::PAGE_FRAME) + "/" + lower + "_game_mc/";
+    }
+
+    AppHarness& operator*() { return *app; }
+    AppHarness* operator->() { return app.get(); }
+
+    Terminal& terminal() { return app->shell().terminal(); }
+    GameProperties& record() {
+        Terminal& t = terminal();
+        switch (_gameId) {
+        case 3:
+            return *t.wenderlooProperties;
+        case 4:
+            return *t.ambrethilProperties;
+        case 5:
+            return *t.felgardeProperties;
+        case 9:
+            return *t.quortelaProperties;
+        case 69:
+            return *t.thalveryProperties;
+        default:
+            return *t.mariviqueProperties;
+        }
+    }
+    InputInterface& input() { return app->shell().inputInterface(); }
+    void send(int code) { input().ctrlInput(code); }
+    void open() { app->shell().initGame(_gameId); }
+    SlotGame* game() const { return dynamic_cast<SlotGame*>(app->page().get()); }
+    int status() const { return game() ? game()->gameStatus() : -99; }
+    const std::string& title() const { return _title; }
+    std::string key(const std::string& role) const { return _title + role; }
+
+    // The next paid or free spin takes `field` as its first candidate.
+    void scriptSpin(const SlotRules::Field& field) {
+        scriptPool(app->runtime().random, spinOf(game()->slotRules(), field, record().freeGames));
+    }
+
+    std::string text(const std::string& child) const { return app->text(_path + child); }
+    int frame(const std::string& child) const { return app->frame(_path + child); }
+    bool visible(const std::string& child) const { return app->visible(_path + child); }
+    vx::DisplayPtr find(const std::string& child) const { return app->find(_path + child); }
+    std::string messageText() const { return text("message_mc/message_txt"); }
+
+    // Library names of the sounds started since `from` entries of the log, in order.
+    std::vector<std::string> startedSince(std::size_t from) const {
+        std::vector<std::string> names;
+        const auto& entries = app->runtime().sounds.entries();
+        for (std::size_t i = from; i < entries.size(); ++i) {
+            if (entries[i].event == "start") {
+                names.push_back(entries[i].libraryName);
+            }
+        }
+        return names;
+    }
+    std::size_t soundMark() const { return app->runtime().sounds.entries().size(); }
+    std::vector<std::string> playing() const { return app->runtime().sounds.playing(); }
+
+    // Advances one 40 ms step at a time, recording per step the sounds that start in it.
+    struct Steps {
+        std::vector<std::vector<std::string>> started; // index = step number, from 1
+        int blockLifted = 0; // the first step after which the scrolling block was gone
+    };
+    Steps runReels(int steps) {
+        Steps result;
+        result.started.resize(static_cast<std::size_t>(steps) + 1);
+        const std::string block = key("Scrolling");
+        for (int step = 1; step <= steps; ++step) {
+            const std::size_t before = soundMark();
+            app->advance(40);
+            result.started[static_cast<std::size_t>(step)] = startedSince(before);
+            if (result.blockLifted == 0 && input().ctrlBlocking().count(block) == 0) {
+                result.blockLifted = step;
+            }
+        }
+        return result;
+    }
+    static std::vector<int> stepsOf(const Steps& steps, const std::string& sound) {
+        std::vector<int> found;
+        for (std::size_t step = 1; step < steps.started.size(); ++step) {
+            for (const std::string& name : steps.started[step]) {
+                if (name == sound) {
+                    found.push_back(static_cast<int>(step));
+                }
+            }
+        }
+        return found;
+    }
+
+    std::unique_ptr<AppHarness> app;
+
+private:
+    std::string _title;
+    int _gameId;
+    std::string _path;
+};
+
+// A field of `quietField` with the scatter in the middle row of each of the given reels.
+inline SlotRules::Field withScatters(std::vector<int> reels) {
+    SlotRules::Field field = quietField();
+    for (int reel : reels) {
+        field[static_cast<std::size_t>(reel * 3 + 1)] = 12;
+    }
+    return field;
+}
+
+} // namespace vx::test
