@@ -38,6 +38,10 @@ public:
     static constexpr int MAX_GAMBLES = 5;
     // Scatters on one screen that award free games.
     static constexpr int SCATTERS_FOR_BONUS = 3;
+    // Pictures of the free-games message: a first award, the end of a series, a retrigger.
+    static constexpr int BONUS_MESSAGE_AWARD = 1;
+    static constexpr int BONUS_MESSAGE_END = 2;
+    static constexpr int BONUS_MESSAGE_RETRIGGER = 3;
 
     using Mask = std::array<int, CTRL_CODES>;
 
@@ -187,9 +191,6 @@ protected:
 
     // Free games, and the parts of their steps that games change: the award rule, the message's pictures,
     // sounds and wait, and how a free spin starts.
-    static constexpr int BONUS_MESSAGE_AWARD = 1;
-    static constexpr int BONUS_MESSAGE_END = 2;
-    static constexpr int BONUS_MESSAGE_RETRIGGER = 3;
     virtual void showBonusWin();
     virtual void waitBonus();
     virtual void startBonus();
