@@ -48,7 +48,7 @@ std::string FelgardeGame::scatterLandingSound(int) const {
     return "FLGBonusSlot";
 }
 
-void FelgardeGame::startFreeSpin() {
+void FelgardeGame::startBonus() {
     loopSound(BONUS_MUSIC);
-    SlotGame::startFreeSpin();
+    SlotGame::startBonus();
 }

@@ -22,5 +22,7 @@ protected:
     void endReelSounds() override;
     // The same sound for every scatter reel that can still make an award.
     std::string scatterLandingSound(int scatterNumber) const override;
-    void startFreeSpin() override;
+    // The music starts from its beginning each time a prompt closes: at the first award and after every
+    // retrigger message, which stops it.
+    void startBonus() override;
 };

@@ -87,9 +87,9 @@ void QuortelaGame::showBonusMessage(int picture) {
     mainBonusMessageMc->gotoAndPlay(picture == BONUS_MESSAGE_END ? "f2" : "f1");
 }
 
-void QuortelaGame::startFreeSpin() {
+void QuortelaGame::startBonus() {
     loopSound(BONUS_MUSIC);
-    SlotGame::startFreeSpin();
+    SlotGame::startBonus();
 }
 
 void QuortelaGame::endBonus() {

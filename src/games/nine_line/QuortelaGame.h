@@ -36,7 +36,9 @@ protected:
     std::string bonusStartSound() const override;
     // The message plays its segment from "f1" for an award or a retrigger, from "f2" for the end.
     void showBonusMessage(int picture) override;
-    void startFreeSpin() override;
+    // The music starts from its beginning each time a prompt closes: at the first award and after every
+    // retrigger message, which stops it.
+    void startBonus() override;
     void endBonus() override;
 
 private:

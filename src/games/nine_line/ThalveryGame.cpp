@@ -61,11 +61,9 @@ void ThalveryGame::showBonusWin() {
     _seriesWin.setVisible(true);
 }
 
-// Each start of the free spins, the first and those after a retrigger message, plays the music from its
-// beginning.
-void ThalveryGame::startFreeSpin() {
+void ThalveryGame::startBonus() {
     loopSound(BONUS_MUSIC);
-    SlotGame::startFreeSpin();
+    SlotGame::startBonus();
 }
 
 void ThalveryGame::endBonus() {

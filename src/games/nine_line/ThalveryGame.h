@@ -25,7 +25,9 @@ protected:
     void endReelSounds() override;
     void showWinnerPaid() override;
     void showBonusWin() override;
-    void startFreeSpin() override;
+    // The music starts from its beginning each time a prompt closes: at the first award and after every
+    // retrigger message, which stops it.
+    void startBonus() override;
     void endBonus() override;
 
 private:

@@ -62,11 +62,9 @@ void WenderlooGame::showBonusWin() {
     _seriesWin.setVisible(true);
 }
 
-// Each start of the free spins, the first and those after a retrigger message, plays the music from its
-// beginning.
-void WenderlooGame::startFreeSpin() {
+void WenderlooGame::startBonus() {
     loopSound(BONUS_MUSIC);
-    SlotGame::startFreeSpin();
+    SlotGame::startBonus();
 }
 
 void WenderlooGame::endBonus() {

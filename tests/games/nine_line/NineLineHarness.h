@@ -145,6 +145,34 @@ public:
         return found;
     }
 
+    // Advances 1 ms at a time until `done` holds, for at most `limitMs`; gives the ms advanced, -1 when it
+    // never held.
+    template <class Predicate> std::int64_t advanceUntil(Predicate done, std::int64_t limitMs = 60000) {
+        for (std::int64_t ms = 0; ms <= limitMs; ++ms) {
+            if (done()) {
+                return ms;
+            }
+            app->advance(1);
+        }
+        return -1;
+    }
+    // How often the library name had the event ("start" or "stop") from `from` entries of the log on.
+    int countSince(std::size_t from, const std::string& event, const std::string& name) const {
+        int count = 0;
+        const auto& entries = app->runtime().sounds.entries();
+        for (std::size_t i = from; i < entries.size(); ++i) {
+            count += entries[i].event == event && entries[i].libraryName == name ? 1 : 0;
+        }
+        return count;
+    }
+    // Makes the record hold a series: `freeGames` granted, `freeGame` started, `paid` won so far.
+    void holdSeries(int freeGames, int freeGame, int paid) {
+        record().freeGames = freeGames;
+        record().freeGame = freeGame;
+        record().setPaid(paid);
+        record().isTaken = false;
+    }
+
     std::unique_ptr<AppHarness> app;
 
 private:
