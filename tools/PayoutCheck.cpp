@@ -61,6 +61,26 @@ HeadlessTerminal::Options terminalOptions(const PayoutCheck::Options& options) {
     return terminal;
 }
 
+const char* describe(Screen screen) {
+    switch (screen) {
+    case Screen::Busy:
+        return "busy";
+    case Screen::Idle:
+        return "idle";
+    case Screen::Win:
+        return "with a win to take or double";
+    case Screen::Gamble:
+        return "for a double-up card";
+    case Screen::FreeGames:
+        return "for a code to start free games";
+    case Screen::Info:
+        return "on a pay-table page";
+    case Screen::Other:
+        break;
+    }
+    return "with an enable mask of no known status";
+}
+
 // The player's side of one run: the terminal, the dice of its choices and the books.
 class Player {
 public:
@@ -97,16 +117,19 @@ public:
             if (screen == Screen::Idle && _report.spins >= _options.spins) {
                 break;
             }
-            if (act(screen)) {
+            // A press counts when the screen then waits for something else; one it ignores lets the clock
+            // move on, so that a screen which takes no code at all is found out.
+            if (act(screen) && classify(shell.inputInterface()) != screen) {
                 quietSince = _terminal.loop().now();
-            } else {
-                _terminal.loop().advance(PayoutCheck::STEP_MS);
-                book(false);
-                if (_terminal.loop().now() - quietSince > PayoutCheck::STUCK_MS) {
-                    _report.error = "the screen of game " + std::to_string(_report.gameId) +
-                                    " accepted no code for " + std::to_string(PayoutCheck::STUCK_MS / 1000) +
-                                    " s after " + std::to_string(_report.spins) + " spins";
-                }
+                continue;
+            }
+            _terminal.loop().advance(PayoutCheck::STEP_MS);
+            book(false);
+            if (_terminal.loop().now() - quietSince > PayoutCheck::STUCK_MS) {
+                _report.error = "the screen of game " + std::to_string(_report.gameId) +
+                                " took no code for " + std::to_string(PayoutCheck::STUCK_MS / 1000) +
+                                " s after " + std::to_string(_report.spins) + " spins, waiting " +
+                                describe(screen);
             }
         }
         _report.virtualMs = _terminal.loop().now() - startMs;

@@ -18,7 +18,7 @@ public:
     static constexpr std::int64_t START_BALANCE = 1'000'000'000'000;
     // Virtual milliseconds per clock step while the screen is busy; the screen does the same work whatever
     // the step, so big steps only save round trips.
-    static constexpr std::int64_t STEP_MS = 1000;
+    static constexpr std::int64_t STEP_MS = 100;
     // A screen that accepts no code for this long has hung.
     static constexpr std::int64_t STUCK_MS = 10 * 60 * 1000;
 

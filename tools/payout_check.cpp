@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
     bool failed = false;
     std::int64_t allSpins = 0;
     double allSeconds = 0;
+    std::int64_t allVirtualMs = 0;
     for (int gameId : games) {
         PayoutCheck::Options options = args->options;
         if (tty) {
@@ -180,8 +181,11 @@ int main(int argc, char** argv) {
         }
         allSpins += report.spins;
         allSeconds += report.seconds;
+        allVirtualMs += report.virtualMs;
     }
-    std::printf("%lld spins in %.1f s: %.0f spins/s\n", static_cast<long long>(allSpins), allSeconds,
-                allSeconds > 0 ? static_cast<double>(allSpins) / allSeconds : 0.0);
+    std::printf("%lld spins in %.1f s: %.0f spins/s, %.1f hours of play on the virtual clock\n",
+                static_cast<long long>(allSpins), allSeconds,
+                allSeconds > 0 ? static_cast<double>(allSpins) / allSeconds : 0.0,
+                static_cast<double>(allVirtualMs) / 3'600'000.0);
     return failed ? EXIT_OVERDRAWN : EXIT_SUCCESS;
 }
