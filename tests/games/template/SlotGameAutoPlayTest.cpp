@@ -188,7 +188,8 @@ TEST_P(SlotGameAutoPlayChain, TakesEveryWinAndStopsWhenTheStakeNoLongerFits) {
     EXPECT_EQ(starts(h, "SoundWait"), 0);
     EXPECT_EQ(starts(h, "SoundReeling"), c.paidSpins);
     EXPECT_EQ(starts(h, "SoundAutoStop"), 1);
-    ASSERT_TRUE(runUntil(h, [&] { return h.status() == SlotGame::GS_IDLE; }, 10000));
+    ASSERT_TRUE(runUntil(
+        h, [&] { return h.status() == SlotGame::GS_IDLE; }, 10000));
     EXPECT_EQ(h.terminal().credits(), c.creditsLeft);
     EXPECT_EQ(h.frame("message_mc"), c.message);
     EXPECT_FALSE(h.visible("auto_mc"));
@@ -199,9 +200,10 @@ TEST_P(SlotGameAutoPlayChain, TakesEveryWinAndStopsWhenTheStakeNoLongerFits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SlotGameAutoPlayChain,
-    ::testing::Values(ChainCase{"OneStakeThatLoses", 90, {vx::test::forcedLoss()}, 1, 0, 3},
-                      ChainCase{"OneStakeThatWinsItBack", 90, {paidWin(tenField()), vx::test::forcedLoss()}, 2, 10, 2},
-                      ChainCase{"TwoStakesAWinAndALoss", 180, {paidWin(fiveField()), vx::test::forcedLoss()}, 2, 50, 2}),
+    ::testing::Values(
+        ChainCase{"OneStakeThatLoses", 90, {vx::test::forcedLoss()}, 1, 0, 3},
+        ChainCase{"OneStakeThatWinsItBack", 90, {paidWin(tenField()), vx::test::forcedLoss()}, 2, 10, 2},
+        ChainCase{"TwoStakesAWinAndALoss", 180, {paidWin(fiveField()), vx::test::forcedLoss()}, 2, 50, 2}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
 struct StopCase {
@@ -268,7 +270,8 @@ bool duringTheEndMessage(SlotGameHarness& h) {
         return false;
     }
     h.send(7);
-    return h.game()->isAutoPlay() && runUntil(h, [&] { return messageShows(h, SlotGame::BONUS_MESSAGE_END); });
+    return h.game()->isAutoPlay() &&
+           runUntil(h, [&] { return messageShows(h, SlotGame::BONUS_MESSAGE_END); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

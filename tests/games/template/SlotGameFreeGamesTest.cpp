@@ -176,12 +176,13 @@ TEST_P(SlotGameFreeGamesPrompt, StartsTheFirstFreeSpin) {
 
 INSTANTIATE_TEST_SUITE_P(
     AnyCode, SlotGameFreeGamesPrompt,
-    ::testing::Values(
-        PromptCode{"button0", [](SlotGameHarness& h) { return h->press(0); }},
-        PromptCode{"button7", [](SlotGameHarness& h) { return h->press(7); }},
-        PromptCode{"button9Held", [](SlotGameHarness& h) { return h->hold(9, 2100); }},
-        PromptCode{"denominationButton",
-                   [](SlotGameHarness& h) { return h->click(std::string(SlotGameHarness::GAME) + "denomination_btn"); }}),
+    ::testing::Values(PromptCode{"button0", [](SlotGameHarness& h) { return h->press(0); }},
+                      PromptCode{"button7", [](SlotGameHarness& h) { return h->press(7); }},
+                      PromptCode{"button9Held", [](SlotGameHarness& h) { return h->hold(9, 2100); }},
+                      PromptCode{"denominationButton",
+                                 [](SlotGameHarness& h) {
+                                     return h->click(std::string(SlotGameHarness::GAME) + "denomination_btn");
+                                 }}),
     [](const ::testing::TestParamInfo<PromptCode>& info) { return info.param.name; });
 
 TEST(SlotGameFreeGames, AWholeSeriesTriplesEveryFreeSpinAndOffersItsTotalAsOneWin) {
@@ -209,7 +210,8 @@ TEST(SlotGameFreeGames, AWholeSeriesTriplesEveryFreeSpinAndOffersItsTotalAsOneWi
 
     const std::int64_t shown = lastStart(h, "SoundMVQBonusEnd");
     ASSERT_GE(shown, 0);
-    EXPECT_EQ(h.record().paid(), 45 + 3 * 5) << "the trigger at face value, the free spin's line at three times";
+    EXPECT_EQ(h.record().paid(), 45 + 3 * 5)
+        << "the trigger at face value, the free spin's line at three times";
     EXPECT_EQ(h.text("main_bonus_message_mc/message_mc/win_txt"), "60");
     EXPECT_EQ(h.record().freeGames, 0);
     EXPECT_EQ(h.record().freeGame, 0);
@@ -236,7 +238,8 @@ TEST(SlotGameFreeGames, AWholeSeriesTriplesEveryFreeSpinAndOffersItsTotalAsOneWi
     ASSERT_TRUE(h->press(7));
     EXPECT_EQ(h.terminal().credits(), CREDITS - 90 + 600) << "the take credits the whole series' win";
     EXPECT_DOUBLE_EQ(h.terminal().maxWin(), budget - 600);
-    ASSERT_TRUE(runUntil(h, [&] { return h.status() == SlotGame::GS_IDLE; }, 10000));
+    ASSERT_TRUE(runUntil(
+        h, [&] { return h.status() == SlotGame::GS_IDLE; }, 10000));
     EXPECT_EQ(h.text("win_txt"), "WINNER PAID 60");
 }
 
@@ -249,8 +252,9 @@ TEST(SlotGameFreeGames, RetriggersAddFifteenEachAndTheCountGoesOnAgainstTheNewTo
     h.record().isTaken = false;
     h.openFromLobby();
     ASSERT_EQ(h.status(), SlotGame::GS_FREE_GAMES);
-    vx::test::scriptPool(h->runtime().random, joined({freeSpin(triggerField(), 15), freeSpin(triggerField(), 30),
-                                                      freeSpin(vx::test::quietField(), 45)}));
+    vx::test::scriptPool(h->runtime().random,
+                         joined({freeSpin(triggerField(), 15), freeSpin(triggerField(), 30),
+                                 freeSpin(vx::test::quietField(), 45)}));
     const std::int64_t started = h->loop().now();
     h.send(7);
     EXPECT_EQ(h.messageText(), "15 OF 15 FREE GAMES");
@@ -296,8 +300,8 @@ TEST_P(SlotGameFreeSpinBudget, CoversTheSeriesWinSoFar) {
     h.openFromLobby();
     ASSERT_EQ(h.record().betPerLine, 2);
     h.terminal().setMaxWin(GetParam().maxWin);
-    vx::test::scriptPool(h->runtime().random,
-                         joined({freeSpin(tenField(), 15), numbersForField(rules(), vx::test::quietField(), 15)}));
+    vx::test::scriptPool(h->runtime().random, joined({freeSpin(tenField(), 15),
+                                                      numbersForField(rules(), vx::test::quietField(), 15)}));
     h.send(7);
     EXPECT_EQ(h.record().slots, GetParam().result);
     EXPECT_EQ(h.record().paid(), GetParam().paid);
