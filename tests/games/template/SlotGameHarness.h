@@ -20,6 +20,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vx::test {
@@ -116,6 +117,52 @@ public:
             }
         }
         return cells;
+    }
+
+    // A spin whose first candidate is `field`, started by `code`, with `pooled` numbers after its draws in
+    // the pool (the double-up's picks); returns once the reels have landed. `freeGamesTotal` is the record's
+    // free games when the spin is drawn.
+    void spin(const SlotRules::Field& field, const std::vector<double>& pooled = {}, int freeGamesTotal = 0,
+              int code = 7) {
+        std::vector<double> numbers = spinOf(game()->slotRules(), field, freeGamesTotal);
+        numbers.insert(numbers.end(), pooled.begin(), pooled.end());
+        scriptPool(app->runtime().random, numbers);
+        send(code);
+        app->advance(LANDING_MS);
+    }
+    static constexpr std::int64_t LANDING_MS = 43 * 40;
+
+    // The sounds started from `since` on, each with its time from `since`.
+    std::vector<std::pair<std::int64_t, std::string>> startsSince(std::int64_t since) const {
+        std::vector<std::pair<std::int64_t, std::string>> starts;
+        for (const auto& entry : app->runtime().sounds.entries()) {
+            if (entry.event == "start" && entry.timeMs >= since) {
+                starts.emplace_back(entry.timeMs - since, entry.libraryName);
+            }
+        }
+        return starts;
+    }
+    // Where the sound log stands now, and the sounds started after that mark, each with its time from
+    // `origin`.
+    std::size_t soundMark() const { return app->runtime().sounds.entries().size(); }
+    std::vector<std::pair<std::int64_t, std::string>> startsAfter(std::size_t mark,
+                                                                  std::int64_t origin) const {
+        std::vector<std::pair<std::int64_t, std::string>> starts;
+        const auto& entries = app->runtime().sounds.entries();
+        for (std::size_t i = mark; i < entries.size(); ++i) {
+            if (entries[i].event == "start") {
+                starts.emplace_back(entries[i].timeMs - origin, entries[i].libraryName);
+            }
+        }
+        return starts;
+    }
+    bool isPlaying(const std::string& sound) const {
+        for (const std::string& name : app->runtime().sounds.playing()) {
+            if (name == sound) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // Advances one 40 ms reel step at a time from now and records, per step, the sounds started in it.

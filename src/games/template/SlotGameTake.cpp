@@ -1,0 +1,72 @@
+// The template's take: the waiting win is credited at once, then counted into the credit display in 40 ms
+// steps with a slow and then a fast counting sound.
+#include "games/template/SlotGame.h"
+
+#include "games/template/GameProperties.h"
+#include "shell/GameClient.h"
+#include "shell/IntervalsHolder.h"
+#include "terminal/Terminal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+void SlotGame::takeWin() {
+    setGameStatus(GS_BUSY);
+    block(key("TakeWin"), true);
+    // The display counts the win in itself; the shell must not show the full credits meanwhile.
+    holder.showCredits = [] {};
+    game.isTaken = true;
+    Terminal& terminal = holder.terminal();
+    const std::int64_t units = static_cast<std::int64_t>(game.paid()) * terminal.denomination;
+    terminal.setMaxWin(terminal.maxWin() - static_cast<double>(units));
+    terminal.setCredits(static_cast<std::int32_t>(terminal.credits() + units));
+    takeSlow = true;
+    setMessageFrame(1);
+    setMessageText("");
+    stopAllSounds();
+    loopSound("SoundTakeSlow");
+    takeWinCollected = 0;
+    takeWinPaid = game.paid();
+    holder.intervalsHolder().addInterval(key("TakeWin"), _config.takeInterval,
+                                         guarded([this] { takeWinAnimation(); }));
+}
+
+void SlotGame::takeWinAnimation() {
+    const Terminal& terminal = holder.terminal();
+    if (takeWinCollected != takeWinPaid) {
+        const int remainder = takeWinPaid - takeWinCollected;
+        const int step = std::min(remainder, (remainder + _config.takeVolume - 1) / _config.takeVolume);
+        setText(creditsTxt,
+                std::to_string(terminal.credits() / terminal.denomination - takeWinPaid + takeWinCollected));
+        setText(winTxt, "WIN " + std::to_string(remainder));
+        takeWinCollected += step;
+        if (takeSlow && takeWinCollected >= 0.9 * takeWinPaid) {
+            stopAllSounds();
+            loopSound("SoundTakeFast");
+            takeSlow = false;
+        }
+        return;
+    }
+    stopAllSounds();
+    if (game.gamble > 0) {
+        setMessageFrame(5);
+    } else if (game.freeGames > 0) {
+        setMessageFrame(6);
+    } else {
+        setMessageFrame(2);
+    }
+    holder.intervalsHolder().removeInterval(key("TakeWin"));
+    setText(winTxt, "WINNER PAID " + std::to_string(takeWinPaid));
+    holder.showCredits = guarded([this] { showCredits(); });
+    holder.showCredits();
+    block(key("TakeWin"), false);
+    if (autoPlay && isAffordable(stake())) {
+        startScrolling();
+        return;
+    }
+    if (autoPlay) {
+        endAutoPlay();
+    }
+    setGameStatus(GS_IDLE);
+}

@@ -1,0 +1,253 @@
+// The template's win presentation: the win actions of a landed spin, shown one after another with their
+// texts, line marks and sounds, and what follows the presentation.
+#include "games/template/SlotGame.h"
+
+#include "games/template/GameProperties.h"
+#include "shell/AssetRegistry.h"
+#include "shell/GameClient.h"
+#include "shell/IntervalsHolder.h"
+#include "terminal/Terminal.h"
+
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr int ROWS = SlotRules::ROWS;
+
+// The line mark's first child holds the clip that boxes the cells of a run.
+vx::ClipPtr lineBoxesOf(const vx::ClipPtr& mark) {
+    if (!mark || mark->numChildren() == 0) {
+        return nullptr;
+    }
+    return mark->childAt(0)->childAs<vx::MovieClip>("line_mc");
+}
+
+std::string upperCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+int SlotGame::spinMultiplier() const {
+    const SlotRules::Tables& tables = _rules.tables();
+    if (game.freeGames <= 0) {
+        return 1;
+    }
+    // The spin that has just opened a series is paid once.
+    if (game.freeGames == tables.freeGames && isBonusAward()) {
+        return 1;
+    }
+    return tables.bonusMulti;
+}
+
+std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
+    std::vector<WinAction> actions;
+    const SlotRules::Tables& tables = _rules.tables();
+    const auto count = static_cast<std::size_t>(reels());
+    for (int l = 0; l < game.lines && l < lineCount(); ++l) {
+        const std::vector<int>& rows = tables.payLines[static_cast<std::size_t>(l)];
+        std::vector<int> cells(count);
+        std::vector<int> symbols(count);
+        for (std::size_t r = 0; r < count; ++r) {
+            cells[r] = static_cast<int>(r) * ROWS + rows[r];
+            symbols[r] = game.slots[static_cast<std::size_t>(cells[r])];
+        }
+        const SlotRules::LineWin lineWin = _rules.lineWin(symbols);
+        if (lineWin.pay <= 0) {
+            continue;
+        }
+        WinAction action;
+        action.type = WinAction::LINE;
+        action.line = l + 1;
+        action.win = lineWin.pay * game.betPerLine * multiplier;
+        action.slot = lineWin.symbol;
+        action.slots = lineWin.length;
+        action.cells.assign(cells.begin(), cells.begin() + lineWin.length);
+        actions.push_back(std::move(action));
+    }
+    const int scatters = scatterCount();
+    const int pay = scatters > 0 ? _rules.scatterWin(game.slots, game.lines) : 0;
+    if (pay > 0) {
+        WinAction action;
+        action.type = WinAction::SCATTER;
+        action.win = pay * game.betPerLine * multiplier;
+        action.slot = tables.bonusSlotIndex;
+        action.slots = scatters;
+        for (std::size_t cell = 0; cell < game.slots.size(); ++cell) {
+            if (game.slots[cell] == tables.bonusSlotIndex) {
+                action.cells.push_back(static_cast<int>(cell));
+            }
+        }
+        actions.push_back(std::move(action));
+    }
+    return actions;
+}
+
+void SlotGame::showWin() {
+    block(key("ShowWin"), true);
+    const int multiplier = spinMultiplier();
+    winActions = getWinActions(multiplier);
+    winActionIndex = 0;
+    winnerPaid = 0;
+    showWinStarted = false;
+    animationEnded = false;
+    totalWin = _rules.fieldWin(game.slots, game.lines) * game.betPerLine * multiplier;
+    if (winActions.empty()) {
+        block(key("ShowWin"), false);
+        leadOnAfterWin(false);
+        return;
+    }
+    for (const WinAction& action : winActions) {
+        for (int cell : action.cells) {
+            vx::ClipPtr cellMc = getSlotMc(cell / ROWS, cell % ROWS);
+            auto animation = cellMc && cellMc->numChildren() > 0
+                                 ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
+                                 : nullptr;
+            if (animation) {
+                animation->gotoAndPlay("f1");
+            }
+        }
+    }
+    showWinAnimation();
+}
+
+void SlotGame::showWinAnimation() {
+    const int count = static_cast<int>(winActions.size());
+    if (winActionIndex == 0 && showWinStarted && !animationEnded) {
+        for (int i = 0; i < count; ++i) {
+            hideWinAction(i);
+        }
+        block(key("ShowWin"), false);
+        if (isBonusAward()) {
+            showBonusWin();
+            return;
+        }
+        animationEnded = true;
+        leadOnAfterWin(true);
+        return;
+    }
+    const int index = winActionIndex;
+    const int next = index + 1 >= count ? 0 : index + 1;
+    if (showWinStarted) {
+        hideWinAction(index == 0 ? count - 1 : index - 1);
+    } else {
+        showWinStarted = true;
+    }
+    const int duration = showWinAction(index);
+    winActionIndex = next;
+    if (duration >= 0) {
+        holder.intervalsHolder().addTimeout(key("WinAnimation"), duration,
+                                            guarded([this] { showWinAnimation(); }));
+    }
+}
+
+int SlotGame::showWinAction(int index) {
+    const WinAction& action = winActions.at(static_cast<std::size_t>(index));
+    winnerPaid += action.win;
+    setText(winActionTypeTxt, upperCase(action.type) + " PAYS");
+    setText(winActionPaidTxt, std::to_string(action.win));
+    showWinnerPaid();
+
+    if (action.isLine() && linesWinMc) {
+        vx::ClipPtr& mark = linesMc.at(static_cast<std::size_t>(action.line - 1));
+        if (!mark) {
+            mark = AssetRegistry::createClip("CommonGameLines");
+            linesWinMc->addChild(mark);
+            mark->gotoAndStop(action.line);
+        }
+        if (vx::ClipPtr boxes = lineBoxesOf(mark)) {
+            boxes->gotoAndStop(action.slots + 1);
+        }
+    }
+
+    const int symbol = action.isScatter() ? _rules.tables().bonusSlotIndex : action.slot;
+    int combination = -1;
+    if (symbol >= 0 && static_cast<std::size_t>(symbol) < _config.combsTimeoutIndexes.size()) {
+        const std::vector<int>& row = _config.combsTimeoutIndexes[static_cast<std::size_t>(symbol)];
+        if (action.slots >= 1 && static_cast<std::size_t>(action.slots) <= row.size()) {
+            combination = row[static_cast<std::size_t>(action.slots - 1)];
+        }
+    }
+    if (combination < 0) {
+        return 0; // nothing pays there, so no action meets it
+    }
+    int duration = _config.combsTimeouts.at(static_cast<std::size_t>(combination));
+    const std::string sound = "Sound" + _config.combsSounds.at(static_cast<std::size_t>(combination));
+    int ring = -1;
+    for (const auto& [least, entry] : _config.rings) {
+        if (action.win >= least) {
+            ring = entry;
+            break;
+        }
+    }
+    if (ring >= 0) {
+        duration += _config.combsTimeouts.at(static_cast<std::size_t>(ring));
+        playSound("Sound" + _config.combsSounds.at(static_cast<std::size_t>(ring)),
+                  [sound] { playSound(sound); });
+    } else {
+        playSound(sound);
+    }
+    return duration;
+}
+
+void SlotGame::hideWinAction(int index) {
+    setText(winActionTypeTxt, "");
+    setText(winActionPaidTxt, "");
+    const WinAction& action = winActions.at(static_cast<std::size_t>(index));
+    if (action.isLine() && action.line >= 1 && static_cast<std::size_t>(action.line) <= linesMc.size()) {
+        vx::ClipPtr& mark = linesMc[static_cast<std::size_t>(action.line - 1)];
+        if (mark) {
+            mark->removeFromParent();
+            mark.reset();
+        }
+    }
+}
+
+void SlotGame::showWinnerPaid() {
+    setMessageFrame(1);
+    // The system writes the singular after every sum whose last digit is 1.
+    const bool singular = winnerPaid % 10 == 1;
+    setMessageText(std::to_string(winnerPaid) + " CREDIT" + (singular ? "" : "S") + " WON");
+    setText(winTxt, "WIN " + std::to_string(game.paid() + winnerPaid - totalWin));
+}
+
+void SlotGame::leadOnAfterWin(bool won) {
+    if (game.freeGames > 0 && game.freeGames == game.freeGame) {
+        endBonus();
+        return;
+    }
+    if (game.freeGames > 0) {
+        startFreeSpin();
+        return;
+    }
+    if (won) {
+        setMessageFrame(4);
+        if (messageMc) {
+            setText(messageMc->childAs<vx::TextField>("multi_txt"), std::to_string(MAX_GAMBLES));
+        }
+        if (autoPlay) {
+            takeWin();
+            return;
+        }
+        stopAllSounds();
+        loopSound("SoundWait");
+        setGameStatus(GS_WIN);
+        return;
+    }
+    setText(winTxt, "");
+    setMessageFrame(holder.terminal().credits() == 0 ? 3 : 2);
+    if (autoPlay && isAffordable(stake())) {
+        startScrolling();
+        return;
+    }
+    if (autoPlay) {
+        endAutoPlay();
+    }
+    setGameStatus(GS_IDLE);
+}
