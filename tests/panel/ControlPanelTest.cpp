@@ -4,10 +4,9 @@
 
 #include "frontend/FontCache.h"
 #include "frontend/OffscreenCanvas.h"
-#include "frontend/Renderer.h"
-#include "frontend/TextRasterizer.h"
 #include "lobby/GameSelectorMc.h"
 #include "support/AppHarness.h"
+#include "support/TextFit.h"
 #include "terminal/PasswordHash.h"
 #include "terminal/Terminal.h"
 
@@ -765,25 +764,6 @@ TEST_F(ControlPanelTest, EveryPageHasTheChildrenItsControlsAndTextsUse) {
     }
 }
 
-// Whether the text stays inside the field's box as the window lays it out, at the drawn size and at the scale
-// of a 1280 x 720 display; the text is clipped to the box, so what does not fit is lost to the reader.
-::testing::AssertionResult fitsIn(vx::FontCache& fonts, const vx::TextField& field, const std::string& text) {
-    for (double scale : {1.0, 1.5}) {
-        vx::TextFormat format = field.format();
-        TTF_Font* font = fonts.font(static_cast<int>(std::lround(format.size * scale)), format.bold);
-        double gutter = vx::Renderer::TEXT_GUTTER * scale;
-        double width = field.boxWidth * scale - 2 * gutter;
-        int wrap = field.multiline && field.wordWrap ? static_cast<int>(std::lround(width)) : 0;
-        vx::TextLayout layout = vx::TextRasterizer::layout(font, text, format.align, wrap);
-        if (layout.width > width || layout.height > field.boxHeight * scale - gutter) {
-            return ::testing::AssertionFailure()
-                   << "at scale " << scale << " the text takes " << layout.width << " x " << layout.height
-                   << " of " << width << " x " << field.boxHeight * scale - gutter;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 struct FitRow {
     int page;
     std::string field;
@@ -793,16 +773,9 @@ struct FitRow {
 TEST_F(ControlPanelTest, EveryMessageAndGuideTextFitsTheFieldThatShowsIt) {
     vx::FontCache fonts;
     const std::vector<std::string> setUp = {NO_ADMIN, BAD_ADMIN, NO_MANAGER, BAD_MANAGER};
-    const std::vector<std::string> settings = {BAD_WIN_LIMIT,
-                                               LOW_WIN_LIMIT,
-                                               WIN_LIMIT_CHANGED,
-                                               NO_ADMIN,
-                                               BAD_ADMIN,
-                                               ADMIN_CHANGED,
-                                               NO_MANAGER,
-                                               BAD_MANAGER,
-                                               MANAGER_CHANGED,
-                                               "% отдачи успешно изменён на 96"};
+    const std::vector<std::string> settings = {
+        BAD_WIN_LIMIT, LOW_WIN_LIMIT, WIN_LIMIT_CHANGED, NO_ADMIN,        BAD_ADMIN,
+        ADMIN_CHANGED, NO_MANAGER,    BAD_MANAGER,       MANAGER_CHANGED, "% отдачи успешно изменён на 96"};
     const std::vector<FitRow> rows = {
         {ControlPanel::SET_PASSWORD_PAGE, "message_txt", setUp},
         {ControlPanel::ADD_CREDITS_PAGE, "message_txt", {BAD_AMOUNT, LOW_BALANCE, NO_MANAGER, WRONG_MANAGER}},
@@ -819,7 +792,7 @@ TEST_F(ControlPanelTest, EveryMessageAndGuideTextFitsTheFieldThatShowsIt) {
     for (const FitRow& row : rows) {
         open(row.page);
         for (const std::string& text : row.texts) {
-            EXPECT_TRUE(fitsIn(fonts, *field(row.field), text))
+            EXPECT_TRUE(vx::test::fitsIn(fonts, *field(row.field), text))
                 << "page " << row.page << ", " << row.field << ": \"" << text << "\"";
         }
     }

@@ -10,6 +10,7 @@
 #include "shell/IntervalsHolder.h"
 #include "shell/SoundManager.h"
 #include "support/AppHarness.h"
+#include "support/TextFit.h"
 #include "terminal/Terminal.h"
 
 #include <gtest/gtest.h>
@@ -442,6 +443,29 @@ TEST_F(MessageBox, AMessageSurvivesAPageChange) {
     EXPECT_TRUE(shown());
     app->advance(1);
     EXPECT_FALSE(shown());
+}
+
+TEST_F(MessageBox, EveryMessageTheBoxIsGivenFitsIt) {
+    // The longest of each kind: the daily bonus, a credited pack, the shop's states and the billing errors.
+    const std::vector<std::string> messages = {"300 BONUS CREDITS ADDED",
+                                               "60000 CREDITS ADDED",
+                                               "UNDEFINED PURCHASE ID",
+                                               "Current platform is not Android",
+                                               " In-App Billing is not supported on this device",
+                                               "Loading the list of products. Try again later.",
+                                               "Loading the list of products error. Try again later.",
+                                               "Another purchase is already in progress",
+                                               " Consumable not yet loaded in inventory",
+                                               "Remote exception during initialization",
+                                               "Purchase signature verification failed"};
+    vx::FontCache fonts;
+    auto field = std::dynamic_pointer_cast<vx::TextField>(
+        app->find("game_client_mc/screen_mc/message_box_mc/message_txt"));
+    ASSERT_NE(field, nullptr);
+    for (const std::string& message : messages) {
+        shell().showMessage(message);
+        EXPECT_TRUE(vx::test::fitsIn(fonts, *field, field->text())) << "\"" << message << "\"";
+    }
 }
 
 TEST_F(Shell, TheDailyBonusAddsCreditsRefreshesThePageAndTellsTheUser) {
