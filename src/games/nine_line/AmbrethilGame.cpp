@@ -6,6 +6,25 @@
 #include "shell/GameClient.h"
 #include "terminal/Terminal.h"
 
+namespace {
+
+// A page's text fields may sit inside the clips that lay it out.
+vx::TextPtr fieldNamed(const vx::DisplayObject& parent, const std::string& name) {
+    for (const vx::DisplayPtr& child : parent.children()) {
+        if (child->name == name) {
+            if (auto field = std::dynamic_pointer_cast<vx::TextField>(child)) {
+                return field;
+            }
+        }
+        if (vx::TextPtr found = fieldNamed(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 SlotGame::Config AmbrethilGame::ambrethilConfig() {
     Config c = MariviqueGame::referenceConfig();
     c.title = "Ambrethil";
@@ -67,7 +86,7 @@ void AmbrethilGame::initPayTable(const vx::ClipPtr& page) {
         const std::vector<int>& pays = tables.payTable[symbol];
         for (std::size_t count = 1; count <= pays.size(); ++count) {
             const std::string name = "slot_" + std::to_string(symbol) + "_" + std::to_string(count) + "_txt";
-            setText(page->childAs<vx::TextField>(name), std::to_string(pays[count - 1] * stake));
+            setText(fieldNamed(*page, name), std::to_string(pays[count - 1] * stake));
         }
     }
 }

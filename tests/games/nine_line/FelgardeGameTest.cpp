@@ -107,11 +107,54 @@ TEST(FelgardeGameSpin, FreeSpinsRunUnderTheMusicWithoutTheReelSound) {
     EXPECT_EQ(h.playing().front(), FelgardeGame::BONUS_MUSIC);
 }
 
-TEST(FelgardeGameSpin, ItsMessagesWaitLongerForThePromptAndShorterAtTheEnd) {
+TEST(FelgardeGameSounds, TheWildAndSymbolTenTakeTheCommonSoundsOfTheirCount) {
+    struct Case {
+        std::string name;
+        SlotRules::Field field;
+        std::vector<std::string> sounds;
+        std::int64_t durationMs;
+    };
+    const std::vector<Case> cases = {
+        {"two wilds then the scatter", vx::test::twoWildsThenTheScatter(), {"SoundWin0"}, 579},
+        {"three of ten", vx::test::inARow(10, 3), {"SoundWin1"}, 743},
+        {"five of ten", vx::test::inARow(10, 5), {"SoundRing0", "SoundWin3"}, 1136 + 4330},
+        {"five wilds", vx::test::fiveWilds(), {"SoundRing1", "SoundWin3"}, 2591 + 4330},
+    };
+    for (const Case& c : cases) {
+        NineLineHarness h = felgarde(1000);
+        h.terminal().setMaxWin(100000);
+        h.open();
+        const NineLineHarness::Presentation shown = h.presentSpin(c.field);
+        EXPECT_EQ(shown.sounds, c.sounds) << c.name;
+        EXPECT_EQ(shown.durationMs, c.durationMs) << c.name;
+    }
+}
+
+TEST(FelgardeGameFreeGames, TheSeriesRunsUnderItsMusicBetweenItsTwoWaits) {
     NineLineHarness h = felgarde(1000);
     h.open();
-    EXPECT_EQ(h.game()->config().waitShowBonusTimeout, 6900);
-    EXPECT_EQ(h.game()->config().waitHideBonusTimeout, 3500);
+    h.scriptSpin(vx::test::withScatters({0, 1, 2}));
+    h.send(7);
+    ASSERT_GE(h.advanceUntil([&] { return h.input().ctrlBlocking().count("FelgardeBonus") > 0; }), 0);
+    EXPECT_EQ(h.playing(), std::vector<std::string>{"SoundFLGBonusStart"});
+    h->advance(6899);
+    EXPECT_EQ(h.status(), SlotGame::GS_BUSY);
+    h->advance(1);
+    ASSERT_EQ(h.status(), SlotGame::GS_FREE_GAMES);
+
+    h.record().freeGame = 14; // on to the last free spin
+    h.scriptSpin(vx::test::quietField());
+    const std::size_t mark = h.soundMark();
+    h.send(8);
+    EXPECT_EQ(h.startedSince(mark), std::vector<std::string>{FelgardeGame::BONUS_MUSIC});
+    ASSERT_GE(h.advanceUntil([&] { return h.record().freeGames == 0; }), 0);
+    EXPECT_EQ(h.countSince(mark, "stop", FelgardeGame::BONUS_MUSIC), 1) << "the end message stops the music";
+    EXPECT_EQ(h.playing(), std::vector<std::string>{"SoundFLGBonusEnd"});
+    h->advance(3499);
+    EXPECT_EQ(h.status(), SlotGame::GS_BUSY);
+    h->advance(1);
+    EXPECT_EQ(h.status(), SlotGame::GS_WIN);
+    EXPECT_EQ(h.record().paid(), 45) << "the trigger spin's three scatters, paid once";
 }
 
 } // namespace

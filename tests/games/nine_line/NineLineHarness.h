@@ -173,6 +173,30 @@ public:
         record().isTaken = false;
     }
 
+    // A paid spin on `field` from its landing to the waiting win: the sounds its presentation starts, in
+    // order, and how long it runs.
+    struct Presentation {
+        std::vector<std::string> sounds;
+        std::int64_t durationMs = -1;
+    };
+    Presentation presentSpin(const SlotRules::Field& field) {
+        scriptSpin(field);
+        send(7);
+        const std::string block = key("Scrolling");
+        Presentation shown;
+        if (advanceUntil([&] { return input().ctrlBlocking().count(block) == 0; }) < 0) {
+            return shown;
+        }
+        const std::int64_t landed = app->loop().now();
+        shown.durationMs = advanceUntil([&] { return status() == SlotGame::GS_WIN; });
+        for (const auto& entry : app->runtime().sounds.entries()) {
+            if (entry.timeMs >= landed && entry.event == "start" && entry.libraryName != "SoundWait") {
+                shown.sounds.push_back(entry.libraryName);
+            }
+        }
+        return shown;
+    }
+
     std::unique_ptr<AppHarness> app;
 
 private:
@@ -180,6 +204,40 @@ private:
     int _gameId;
     std::string _path;
 };
+
+// Fields of one line win on line 1 (the middle row) and nothing else that pays.
+inline SlotRules::Field twoWildsThenTheScatter() {
+    return {1, 11, 2, 3, 11, 4, 5, 12, 6, 7, 8, 1, 2, 3, 4};
+}
+inline SlotRules::Field fiveWilds() {
+    return {1, 11, 2, 3, 11, 4, 5, 11, 6, 7, 11, 8, 0, 11, 10};
+}
+// twoWildsThenTheScatter with a second scatter off every line's run: a line action, then a scatter action.
+inline SlotRules::Field twoWildsAndTwoScatters() {
+    return {1, 11, 2, 3, 11, 4, 5, 12, 6, 7, 8, 1, 12, 3, 4};
+}
+// `count` of `symbol` from the left of line 1 and nothing else that pays: the other rows hold low symbols
+// that line up nowhere, and line 1 goes on with one that breaks the run. Not for two wilds, which the breaker
+// would join into a longer run; twoWildsThenTheScatter serves there.
+inline SlotRules::Field inARow(int symbol, int count) {
+    const int pairs[5][2] = {{1, 2}, {3, 4}, {5, 0}, {1, 2}, {3, 4}};
+    SlotRules::Field field;
+    for (int reel = 0; reel < 5; ++reel) {
+        const int top = pairs[reel][0] == symbol ? 7 : pairs[reel][0];
+        const int bottom = pairs[reel][1] == symbol ? 8 : pairs[reel][1];
+        int middle = symbol;
+        if (reel >= count) {
+            for (int candidate : {3, 5, 0, 1, 2, 4, 7, 8}) {
+                if (candidate != top && candidate != bottom && candidate != symbol) {
+                    middle = candidate;
+                    break;
+                }
+            }
+        }
+        field.insert(field.end(), {top, middle, bottom});
+    }
+    return field;
+}
 
 // A field of `quietField` with the scatter in the middle row of each of the given reels.
 inline SlotRules::Field withScatters(std::vector<int> reels) {
