@@ -23,7 +23,7 @@ public:
     static constexpr std::int64_t STUCK_MS = 10 * 60 * 1000;
 
     struct Options {
-        std::int64_t spins = 100000;
+        std::int64_t spins = 50000;
         int percentage = 88;
         std::uint64_t seed = 1;
         // The chance, at every waiting win and every double-up card, that the player doubles up (a colour

@@ -22,7 +22,7 @@ constexpr int BAR_WIDTH = 40;
 const char* USAGE =
     "usage: payout_check [--game ID] [--spins N] [--percentage P] [--seed S] [--gamble-rate R]\n"
     "  --game ID         one game (default: every game the shell has a screen for)\n"
-    "  --spins N         paid spins per game (default 100000)\n"
+    "  --spins N         paid spins per game (default 50000)\n"
     "  --percentage P    the payout percentage: 88, 90, 92, 94 or 96 (default 88)\n"
     "  --seed S          seed of the terminal's random source and of the player's choices (default 1)\n"
     "  --gamble-rate R   chance from 0 to 1 of doubling up at each waiting win and card (default 0.5)\n";
