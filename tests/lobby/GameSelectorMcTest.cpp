@@ -7,6 +7,7 @@
 #include "panel/ControlPanel.h"
 #include "shell/InputInterface.h"
 #include "support/AppHarness.h"
+#include "support/TextFit.h"
 #include "terminal/Terminal.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,17 @@ TEST_F(LobbyTest, TheMeterAndTheCurrencyShowTheTerminalAndFollowTheCreditsHook) 
     app->shell().terminal().setCredits(9);
     app->shell().showCredits();
     EXPECT_EQ(app->text(LOBBY + "balance_txt"), "0.90");
+}
+
+TEST_F(LobbyTest, TheMeterHoldsEveryCreditTheSlotMachineCanCarry) {
+    vx::FontCache fonts;
+    // The largest pack moved onto the credit in one go, and the 32-bit limit of the credit.
+    for (std::int32_t credits : {0, 600000, 2147483647}) {
+        start(credits);
+        auto meter = std::dynamic_pointer_cast<vx::TextField>(app->find(LOBBY + "balance_txt"));
+        ASSERT_NE(meter, nullptr);
+        EXPECT_TRUE(vx::test::fitsIn(fonts, *meter, meter->text())) << "\"" << meter->text() << "\"";
+    }
 }
 
 struct GuideRow {
