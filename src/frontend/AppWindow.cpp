@@ -7,17 +7,30 @@
 #include "platform/Stage.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace vx {
 
 namespace {
 
+bool isSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+}
+
 bool hasDisplay() {
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v != nullptr && *v != '\0';
-    };
-    return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+    return isSet("SDL_VIDEODRIVER") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+// The displays named by the environment, for the message when none of them answers.
+std::string displayNames() {
+    std::string names;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (isSet(name)) {
+            names += (names.empty() ? "" : ", ") + std::string(name) + "=" + std::getenv(name);
+        }
+    }
+    return names;
 }
 
 } // namespace
@@ -27,8 +40,15 @@ AppWindow::AppWindow(int width, int height, bool fullscreen, FontCache& fonts) {
         throw NoDisplayError("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Unless a driver is asked for by name, SDL falls back to drawing into memory when the display cannot be
+    // reached, and the terminal would run in a window that nobody sees.
+    const bool driverAsked = isSet("SDL_VIDEODRIVER");
+    if (!driverAsked) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw NoDisplayError(std::string("cannot start the video system: ") + SDL_GetError());
+        throw NoDisplayError(driverAsked ? std::string("cannot start the video system: ") + SDL_GetError()
+                                         : "cannot reach the display (" + displayNames() + ")");
     }
     Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     _window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);

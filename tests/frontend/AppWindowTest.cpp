@@ -1,4 +1,4 @@
-// Without any display the window refuses to open with NoDisplayError.
+// Without a display that can be reached the window refuses to open with NoDisplayError.
 #include "frontend/AppWindow.h"
 #include "frontend/FontCache.h"
 
@@ -8,20 +8,31 @@
 #include <optional>
 #include <string>
 
+// Starting SDL's video leaves allocations of libdbus behind at exit; they are not the terminal's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
-// Removes an environment variable for the test's lifetime.
-class Unset {
+// Sets or removes an environment variable for the test's lifetime.
+class Env {
 public:
-    explicit Unset(const char* name) : _name(name) {
+    explicit Env(const char* name, const char* value = nullptr) : _name(name) {
         if (const char* v = std::getenv(name)) {
             _saved = v;
         }
-        unsetenv(name);
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
     }
-    ~Unset() {
+    ~Env() {
         if (_saved) {
             setenv(_name, _saved->c_str(), 1);
+        } else {
+            unsetenv(_name);
         }
     }
 
@@ -31,9 +42,18 @@ private:
 };
 
 TEST(AppWindow, WithoutADisplayItThrowsNoDisplayError) {
-    Unset display("DISPLAY");
-    Unset wayland("WAYLAND_DISPLAY");
-    Unset driver("SDL_VIDEODRIVER");
+    Env display("DISPLAY");
+    Env wayland("WAYLAND_DISPLAY");
+    Env driver("SDL_VIDEODRIVER");
+    vx::FontCache fonts;
+    EXPECT_THROW(vx::AppWindow(640, 360, false, fonts), vx::NoDisplayError);
+}
+
+// SDL falls back to a window that nobody sees when the display named cannot be reached.
+TEST(AppWindow, ADisplayThatCannotBeReachedThrowsNoDisplayError) {
+    Env display("DISPLAY", ":987");
+    Env wayland("WAYLAND_DISPLAY");
+    Env driver("SDL_VIDEODRIVER");
     vx::FontCache fonts;
     EXPECT_THROW(vx::AppWindow(640, 360, false, fonts), vx::NoDisplayError);
 }
