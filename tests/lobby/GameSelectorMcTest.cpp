@@ -349,4 +349,30 @@ TEST_F(LobbyTest, TheLobbyDrawsOffscreenWithItsTilesMeterAndGuide) {
     EXPECT_EQ(at(LOBBY + "bor1_mc", 1, 30), 0xFFFFEB3Bu) << "the highlight of the add button";
 }
 
+TEST_F(LobbyTest, AComingSoonCoverHidesTheGamesPictureWhole) {
+    // Game 2 is not built: its tile on page 1 must look like a tile past the order, which has no picture.
+    start(0, Terminal::HS_REFILL_BALANCE, {1});
+    vx::FontCache fonts;
+    vx::OffscreenCanvas canvas(fonts);
+    auto coverPixels = [&](int tile) {
+        vx::DisplayPtr cover = app->find(tilePath(tile) + "/art_mc/coming_soon_mc");
+        EXPECT_NE(cover, nullptr);
+        std::vector<vx::Color> pixels;
+        for (double y = 4; y < 80; y += 3) {
+            for (double x = 10; x < 180; x += 3) {
+                vx::Point p = cover->localToGlobal({x, y});
+                pixels.push_back(
+                    canvas.pixel(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))));
+            }
+        }
+        return pixels;
+    };
+    canvas.draw(app->stage());
+    std::vector<vx::Color> notBuilt = coverPixels(1);
+    send({12});
+    ASSERT_EQ(lobby().currentPage(), 3);
+    canvas.draw(app->stage());
+    EXPECT_TRUE(notBuilt == coverPixels(5));
+}
+
 } // namespace
