@@ -18,40 +18,87 @@ namespace {
 
 std::atomic<std::int64_t> allocations{0};
 
-} // namespace
-
-// Every heap allocation of the program is counted; the other forms of new and delete come down to these.
-void* operator new(std::size_t size) {
+void* allocate(std::size_t size) noexcept {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
+    return std::malloc(size == 0 ? 1 : size);
 }
 
-void* operator new(std::size_t size, std::align_val_t align) {
+void* allocateAligned(std::size_t size, std::align_val_t align) noexcept {
     allocations.fetch_add(1, std::memory_order_relaxed);
     const std::size_t alignment = static_cast<std::size_t>(align);
     const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    if (void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded)) {
-        return p;
-    }
-    throw std::bad_alloc();
+    return std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
 }
 
+void* orThrow(void* p) {
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+
+} // namespace
+
+// Every heap allocation of the program is counted. All forms are replaced, so that none is paired with a
+// library's own counterpart.
+void* operator new(std::size_t size) {
+    return orThrow(allocate(size));
+}
+void* operator new[](std::size_t size) {
+    return orThrow(allocate(size));
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return orThrow(allocateAligned(size, align));
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return orThrow(allocateAligned(size, align));
+}
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return allocateAligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return allocateAligned(size, align);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }
-
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
-
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 void operator delete(void* p, std::align_val_t) noexcept {
     std::free(p);
 }
-
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
@@ -112,15 +159,19 @@ void gameSpinning(benchmark::State& state, int gameId) {
     shell.initGame(gameId);
     terminal.loop().runPending();
     InputInterface& input = shell.inputInterface();
+    std::int64_t presses = 0;
     drawFrames(state, terminal, [&] {
         if (!input.isCtrlBlocked() && input.isCodeEnabled(7)) {
             if (shell.terminal().credits() < PayoutCheck::LOW_CREDITS) {
                 shell.terminal().setCredits(CREDITS);
             }
             input.ctrlInput(7);
+            ++presses;
         }
         terminal.loop().advance(TICK_MS);
     });
+    // Spins started and wins taken: shows that the reels did turn.
+    state.counters["presses"] = static_cast<double>(presses);
 }
 
 } // namespace
