@@ -45,9 +45,11 @@ std::unique_ptr<vx::SandboxBillingService> makeBilling(const AppOptions& options
     return std::make_unique<vx::SandboxBillingService>(loop, Mode::Normal);
 }
 
+// Offscreen the calendar moves with the virtual clock but starts at the real time, so that a notification
+// scheduled offscreen falls due in the data directory's schedule when a later run in a window expects it.
 std::unique_ptr<vx::WallClock> makeClock(vx::EventLoop& loop) {
     if (loop.mode() == vx::EventLoop::Mode::Virtual) {
-        return std::make_unique<vx::LoopClock>(loop);
+        return std::make_unique<vx::LoopClock>(loop, vx::SystemClock().nowMs());
     }
     return std::make_unique<vx::SystemClock>();
 }
