@@ -8,7 +8,9 @@
 #include "shell/IntervalsHolder.h"
 #include "terminal/Terminal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -304,7 +306,11 @@ void GameClient::showNotificationResult(int count) {
     if (count <= 0) {
         return;
     }
-    _terminal->setCredits(_terminal->credits() + count * _terminal->denomination);
+    // Counted in 64 bits and held at the top of the 32-bit credit meter, which a transfer may have reached.
+    std::int64_t credits = static_cast<std::int64_t>(_terminal->credits()) +
+                           static_cast<std::int64_t>(count) * _terminal->denomination;
+    _terminal->setCredits(
+        static_cast<std::int32_t>(std::min<std::int64_t>(credits, std::numeric_limits<std::int32_t>::max())));
     showCredits();
     showMessage(std::to_string(count) + " BONUS CREDITS ADDED");
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -477,6 +478,18 @@ TEST_F(Shell, TheDailyBonusAddsCreditsRefreshesThePageAndTellsTheUser) {
     EXPECT_EQ(shell().messageText(), "300 BONUS CREDITS ADDED");
     shell().showNotificationResult(0);
     EXPECT_EQ(shell().terminal().credits(), 6000);
+}
+
+TEST_F(Shell, TheDailyBonusStopsAtTheTopOfTheCreditMeter) {
+    // The add-credits page lets the credit reach the 32-bit limit; the bonus must not carry it over.
+    const std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    for (std::int32_t credits : {top - 3000, top - 10, top}) {
+        SCOPED_TRACE(credits);
+        start(AppHarness::storedRecord(credits, Terminal::HS_DISABLED));
+        shell().showNotificationResult(300);
+        EXPECT_EQ(shell().terminal().credits(), top);
+        EXPECT_EQ(shell().messageText(), "300 BONUS CREDITS ADDED");
+    }
 }
 
 TEST_F(Shell, PurchasesGoOutByProductIdAndComeBackAsChips) {
