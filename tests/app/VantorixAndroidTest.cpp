@@ -482,6 +482,35 @@ TEST_F(VantorixAndroidTest, EachPackCreditsItsChipsToTheBalanceAndIsConsumed) {
     }
 }
 
+TEST_F(VantorixAndroidTest, TheFirstCreditedPurchaseWritesTheGuideThenTheBalanceAndALaterOneWritesOnce) {
+    start();
+    billingReady();
+    settle();
+    std::vector<std::string> records;
+    PropertiesHolder::instance().addEventListener(PropertiesEvent::WRITE_RESULT,
+                                                  [&](const PropertiesEvent& e) {
+                                                      if (e.data.name == "terminal_data") {
+                                                          records.push_back(e.data.value.value_or(""));
+                                                      }
+                                                  });
+    // The stored record ends with the guide state.
+    auto guideOf = [](const std::string& record) { return record.substr(record.rfind('#') + 1); };
+
+    rt.billing.onPurchaseSucceeded.emit("vrx6000chips");
+    settle();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].rfind(recordStart(0, 0), 0), 0u) << records[0];
+    EXPECT_EQ(guideOf(records[0]), "2");
+    EXPECT_EQ(records[1].rfind(recordStart(0, 60000), 0), 0u) << records[1];
+    EXPECT_EQ(guideOf(records[1]), "2");
+
+    records.clear();
+    rt.billing.onPurchaseSucceeded.emit("vrx6000chips");
+    settle();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].rfind(recordStart(0, 120000), 0), 0u) << records[0];
+}
+
 TEST_F(VantorixAndroidTest, ASecondPurchaseLeavesTheGuideWhereItIs) {
     start();
     billingReady();
