@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 void SlotGame::takeWin() {
@@ -20,7 +21,10 @@ void SlotGame::takeWin() {
     Terminal& terminal = holder.terminal();
     const std::int64_t units = static_cast<std::int64_t>(game.paid()) * terminal.denomination;
     terminal.setMaxWin(terminal.maxWin() - static_cast<double>(units));
-    terminal.setCredits(static_cast<std::int32_t>(terminal.credits() + units));
+    // The credit meter is 32 bits wide; a win that would carry it past its top leaves it at the top.
+    const std::int64_t credited = std::min<std::int64_t>(
+        static_cast<std::int64_t>(terminal.credits()) + units, std::numeric_limits<std::int32_t>::max());
+    terminal.setCredits(static_cast<std::int32_t>(credited));
     takeSlow = true;
     setMessageFrame(1);
     setMessageText("");

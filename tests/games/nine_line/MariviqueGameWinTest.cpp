@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -238,6 +240,26 @@ TEST(MariviqueGameTakeBudget, ABudgetAboveTheLimitIsTakenFromTheLimit) {
     h.terminal().setMaxWin(300000);
     h.send(7);
     EXPECT_DOUBLE_EQ(h.terminal().maxWin(), h.terminal().winLimit - 20);
+}
+
+TEST(MariviqueGameTakeCredits, ATakeAtTheTopOfTheCreditMeterHoldsThere) {
+    constexpr std::int32_t TOP = std::numeric_limits<std::int32_t>::max();
+    SlotGameHarness h(TOP);
+    h.record().lines = 1;
+    h.openFromLobby();
+    ASSERT_EQ(h.record().betPerLine, 500);
+    h.spin(TWO);
+    h->advance(2591 + 579);
+    ASSERT_EQ(h.status(), SlotGame::GS_WIN);
+    ASSERT_EQ(h.record().paid(), 1000);
+    ASSERT_EQ(h.terminal().credits(), TOP - 5000);
+    const double budget = h.terminal().maxWin();
+    h.send(7);
+    EXPECT_EQ(h.terminal().credits(), TOP) << "the meter stops at its top instead of wrapping round";
+    EXPECT_DOUBLE_EQ(h.terminal().maxWin(), budget - 10000);
+    h->advance(40 * 60);
+    EXPECT_EQ(h.status(), SlotGame::GS_IDLE);
+    EXPECT_EQ(h.text("credits_txt"), std::to_string(TOP / 10));
 }
 
 } // namespace
