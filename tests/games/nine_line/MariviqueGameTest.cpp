@@ -2,8 +2,11 @@
 // its hooks, its dispatcher and masks, and leaving it.
 #include "games/template/SlotGameHarness.h"
 
+#include "frontend/FontCache.h"
+#include "shell/AssetRegistry.h"
 #include "shell/IntervalsHolder.h"
 #include "shell/SoundManager.h"
+#include "support/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +220,52 @@ TEST(MariviqueGameEntry, TheDenominationButtonAndCodeEighteenChangeNothing) {
     EXPECT_EQ(h.text("denomination_txt"), "1");
     EXPECT_EQ(h.record().betPerLine, 5);
     EXPECT_EQ(h.status(), SlotGame::GS_IDLE);
+}
+
+struct FitRow {
+    std::string clip; // the drawn clip that holds the field: the screen or a panel's library name
+    int frame;        // the frame of the field's parent clip, 0 for no change
+    std::string field;
+    std::vector<std::string> texts;
+};
+
+std::ostream& operator<<(std::ostream& out, const FitRow& row) {
+    return out << row.clip << " " << row.field;
+}
+
+// The largest values a screen shows: the top of the 32-bit credit meter, the top bet on nine lines, and wins
+// of seven digits, which a raised win limit allows.
+TEST(MariviqueGameScreen, EveryTextFitsItsFieldAtItsLargestValues) {
+    const std::vector<FitRow> rows = {
+        {"", 0, "win_txt", {"WIN 9999999", "WINNER PAID 9999999", "WINNER PAID 40"}},
+        {"", 0, "credits_txt", {"214748364"}},
+        {"", 0, "bet_line_txt", {"500"}},
+        {"", 0, "total_bet_txt", {"4500"}},
+        {"", 0, "win_action_type_txt", {"SCATTER PAYS", "LINE PAYS"}},
+        {"", 0, "win_action_paid_txt", {"9999999"}},
+        {"", 1, "message_mc/message_txt", {"9999999 CREDITS WON", "285 OF 300 FREE GAMES"}},
+        {"", 4, "message_mc/multi_txt", {"5"}},
+        {"", 2, "main_bonus_message_mc/message_mc/win_txt", {"9999999"}},
+        {"MariviqueGamble", 0, "gamble_amount_txt", {"9999999"}},
+        {"MariviqueGamble", 0, "gamble_win_txt", {"19999998"}},
+    };
+    vx::FontCache fonts;
+    SlotGameHarness h(10000);
+    h.openFromLobby();
+    for (const FitRow& row : rows) {
+        vx::DisplayPtr root = row.clip.empty() ? h->page() : AssetRegistry::createClip(row.clip);
+        const std::size_t slash = row.field.rfind('/');
+        if (row.frame > 0) {
+            auto parent = std::dynamic_pointer_cast<vx::MovieClip>(root->find(row.field.substr(0, slash)));
+            ASSERT_NE(parent, nullptr) << row;
+            parent->gotoAndStop(row.frame);
+        }
+        auto field = std::dynamic_pointer_cast<vx::TextField>(root->find(row.field));
+        ASSERT_NE(field, nullptr) << row;
+        for (const std::string& text : row.texts) {
+            EXPECT_TRUE(vx::test::fitsIn(fonts, *field, text)) << row << ": \"" << text << "\"";
+        }
+    }
 }
 
 } // namespace
