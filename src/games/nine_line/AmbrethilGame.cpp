@@ -26,17 +26,9 @@ vx::TextPtr fieldNamed(const vx::DisplayObject& parent, const std::string& name)
 } // namespace
 
 SlotGame::Config AmbrethilGame::ambrethilConfig() {
-    Config c = MariviqueGame::referenceConfig();
+    Config c = MariviqueGame::commonSoundsConfig();
     c.title = "Ambrethil";
     c.shortForm = "AMBR";
-    c.combsSounds = {"Win0", "Win1", "Win2", "Win3", "Ring0", "Ring1", "Ring2"};
-    c.combsTimeouts = {579, 743, 1718, 4330, 1136, 2591, 3569};
-    c.combsTimeoutIndexes = {
-        {-1, 0, 1, 2, 3},  {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
-        {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, 0, 1, 2, 3},
-        {-1, 0, 1, 2, 3},  {-1, 0, 1, 2, 3},  {-1, 0, 1, 2, 3},
-    };
-    c.rings = {{10000, 6}, {1000, 5}, {100, 4}};
     c.infoPagesClass = {"AmbrethilPayTable", "AmbrethilInfo"};
     c.waitShowBonusTimeout = 6100;
     c.waitHideBonusTimeout = 3500;

@@ -39,6 +39,19 @@ SlotGame::Config MariviqueGame::referenceConfig() {
     return c;
 }
 
+SlotGame::Config MariviqueGame::commonSoundsConfig() {
+    Config c = referenceConfig();
+    c.combsSounds = {"Win0", "Win1", "Win2", "Win3", "Ring0", "Ring1", "Ring2"};
+    c.combsTimeouts = {579, 743, 1718, 4330, 1136, 2591, 3569};
+    c.combsTimeoutIndexes = {
+        {-1, 0, 1, 2, 3},  {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
+        {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, 0, 1, 2, 3},
+        {-1, 0, 1, 2, 3},  {-1, 0, 1, 2, 3},  {-1, 0, 1, 2, 3},
+    };
+    c.rings = {{10000, 6}, {1000, 5}, {100, 4}};
+    return c;
+}
+
 MariviqueGame::MariviqueGame(GameClient& holder)
     : SlotGame(holder, MariviqueRules::instance(), *holder.terminal().mariviqueProperties,
                referenceConfig()) {

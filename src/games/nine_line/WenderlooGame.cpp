@@ -8,17 +8,9 @@
 #include "terminal/Terminal.h"
 
 SlotGame::Config WenderlooGame::wenderlooConfig() {
-    Config c = MariviqueGame::referenceConfig();
+    Config c = MariviqueGame::commonSoundsConfig();
     c.title = "Wenderloo";
     c.shortForm = "WDL";
-    c.combsSounds = {"Win0", "Win1", "Win2", "Win3", "Ring0", "Ring1", "Ring2"};
-    c.combsTimeouts = {579, 743, 1718, 4330, 1136, 2591, 3569};
-    c.combsTimeoutIndexes = {
-        {-1, 0, 1, 2, 3},  {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
-        {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, 0, 1, 2, 3},
-        {-1, 0, 1, 2, 3},  {-1, 0, 1, 2, 3},  {-1, 0, 1, 2, 3},
-    };
-    c.rings = {{10000, 6}, {1000, 5}, {100, 4}};
     c.infoPagesClass = {"WenderlooPayTable", "WenderlooInfo"};
     c.waitShowBonusTimeout = 5700;
     c.waitHideBonusTimeout = 3800;
