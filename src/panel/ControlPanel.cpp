@@ -363,35 +363,31 @@ void ControlPanel::changeWinLimit() {
 }
 
 void ControlPanel::changeAdminPassword() {
-    Terminal& terminal = _holder.terminal();
-    std::string admin = text("admin_password_txt")->text();
-    if (std::string problem = passwordProblem(admin, true); !problem.empty()) {
-        setMessage(problem);
-        return;
-    }
-    if (terminal.verifyAdminPassword(admin)) {
-        setMessage("");
-        return;
-    }
-    terminal.setAdminPassword(admin);
-    terminal.onSave();
-    setMessage(ADMIN_PASSWORD_CHANGED);
+    changePassword(true);
 }
 
 void ControlPanel::changeManagerPassword() {
+    changePassword(false);
+}
+
+void ControlPanel::changePassword(bool admin) {
     Terminal& terminal = _holder.terminal();
-    std::string manager = text("manager_password_txt")->text();
-    if (std::string problem = passwordProblem(manager, false); !problem.empty()) {
+    std::string password = text(admin ? "admin_password_txt" : "manager_password_txt")->text();
+    if (std::string problem = passwordProblem(password, admin); !problem.empty()) {
         setMessage(problem);
         return;
     }
-    if (terminal.verifyManagerPassword(manager)) {
+    if (admin ? terminal.verifyAdminPassword(password) : terminal.verifyManagerPassword(password)) {
         setMessage("");
         return;
     }
-    terminal.setManagerPassword(manager);
+    if (admin) {
+        terminal.setAdminPassword(password);
+    } else {
+        terminal.setManagerPassword(password);
+    }
     terminal.onSave();
-    setMessage(MANAGER_PASSWORD_CHANGED);
+    setMessage(admin ? ADMIN_PASSWORD_CHANGED : MANAGER_PASSWORD_CHANGED);
 }
 
 void ControlPanel::changePercentage(int index) {

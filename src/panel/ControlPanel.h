@@ -78,6 +78,8 @@ private:
     struct Guide;
     void showGuide(const Guide& guide);
     std::string passwordProblem(const std::string& password, bool admin) const;
+    // The settings page's change of one password, the administrator's or the manager's.
+    void changePassword(bool admin);
 
     GameClient& _holder;
     int _page;
