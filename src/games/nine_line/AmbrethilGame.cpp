@@ -6,25 +6,6 @@
 #include "shell/GameClient.h"
 #include "terminal/Terminal.h"
 
-namespace {
-
-// A page's text fields may sit inside the clips that lay it out.
-vx::TextPtr fieldNamed(const vx::DisplayObject& parent, const std::string& name) {
-    for (const vx::DisplayPtr& child : parent.children()) {
-        if (child->name == name) {
-            if (auto field = std::dynamic_pointer_cast<vx::TextField>(child)) {
-                return field;
-            }
-        }
-        if (vx::TextPtr found = fieldNamed(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 SlotGame::Config AmbrethilGame::ambrethilConfig() {
     Config c = MariviqueGame::commonSoundsConfig();
     c.title = "Ambrethil";

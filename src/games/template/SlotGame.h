@@ -188,6 +188,8 @@ protected:
     virtual void initNextInfoPage();
     virtual void infoPageAppearanceAnimation();
     virtual void initPayTable(const vx::ClipPtr& page);
+    // The text field of that name on a page, searched through the clips that lay it out; null when none.
+    static vx::TextPtr fieldNamed(const vx::DisplayObject& parent, const std::string& name);
 
     // Free games, and the parts of their steps that games change: the award rule, the message's pictures,
     // sounds and wait, and how a free spin starts.

@@ -18,8 +18,9 @@ double roundHalfUp(double value) {
     return std::floor(value + 0.5);
 }
 
-// A page's text fields may sit inside the clips that lay it out.
-vx::TextPtr fieldNamed(const vx::DisplayObject& parent, const std::string& name) {
+} // namespace
+
+vx::TextPtr SlotGame::fieldNamed(const vx::DisplayObject& parent, const std::string& name) {
     for (const vx::DisplayPtr& child : parent.children()) {
         if (child->name == name) {
             if (auto field = std::dynamic_pointer_cast<vx::TextField>(child)) {
@@ -32,8 +33,6 @@ vx::TextPtr fieldNamed(const vx::DisplayObject& parent, const std::string& name)
     }
     return nullptr;
 }
-
-} // namespace
 
 void SlotGame::initInfoPage() {
     setGameStatus(GS_BUSY);
