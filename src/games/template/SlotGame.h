@@ -292,6 +292,8 @@ protected:
 
 private:
     void adoptDrawnScreen();
+    // A win waits in GS_WIN with every double-up on offer and the wait sound; autoplay takes it at once.
+    void awaitWinChoice();
     template <class T> std::shared_ptr<T> child(const std::string& path) const;
 
     const SlotRules& _rules;

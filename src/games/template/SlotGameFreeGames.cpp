@@ -125,15 +125,5 @@ void SlotGame::hideBonus() {
     if (mainBonusMessageMc) {
         mainBonusMessageMc->visible = false;
     }
-    setMessageFrame(4);
-    if (messageMc) {
-        setText(messageMc->childAs<vx::TextField>("multi_txt"), std::to_string(MAX_GAMBLES));
-    }
-    if (autoPlay) {
-        takeWin();
-        return;
-    }
-    stopAllSounds();
-    loopSound("SoundWait");
-    setGameStatus(GS_WIN);
+    awaitWinChoice();
 }

@@ -227,17 +227,7 @@ void SlotGame::leadOnAfterWin(bool won) {
         return;
     }
     if (won) {
-        setMessageFrame(4);
-        if (messageMc) {
-            setText(messageMc->childAs<vx::TextField>("multi_txt"), std::to_string(MAX_GAMBLES));
-        }
-        if (autoPlay) {
-            takeWin();
-            return;
-        }
-        stopAllSounds();
-        loopSound("SoundWait");
-        setGameStatus(GS_WIN);
+        awaitWinChoice();
         return;
     }
     setText(winTxt, "");
@@ -250,4 +240,18 @@ void SlotGame::leadOnAfterWin(bool won) {
         endAutoPlay();
     }
     setGameStatus(GS_IDLE);
+}
+
+void SlotGame::awaitWinChoice() {
+    setMessageFrame(4);
+    if (messageMc) {
+        setText(messageMc->childAs<vx::TextField>("multi_txt"), std::to_string(MAX_GAMBLES));
+    }
+    if (autoPlay) {
+        takeWin();
+        return;
+    }
+    stopAllSounds();
+    loopSound("SoundWait");
+    setGameStatus(GS_WIN);
 }
