@@ -294,6 +294,8 @@ private:
     void adoptDrawnScreen();
     // A win waits in GS_WIN with every double-up on offer and the wait sound; autoplay takes it at once.
     void awaitWinChoice();
+    // A spin fully over: autoplay spins again while the stake is affordable, else it ends and the game idles.
+    void continueOrIdle();
     template <class T> std::shared_ptr<T> child(const std::string& path) const;
 
     const SlotRules& _rules;

@@ -65,6 +65,10 @@ void SlotGame::takeWinAnimation() {
     holder.showCredits = guarded([this] { showCredits(); });
     holder.showCredits();
     block(key("TakeWin"), false);
+    continueOrIdle();
+}
+
+void SlotGame::continueOrIdle() {
     if (autoPlay && isAffordable(stake())) {
         startScrolling();
         return;

@@ -232,14 +232,7 @@ void SlotGame::leadOnAfterWin(bool won) {
     }
     setText(winTxt, "");
     setMessageFrame(holder.terminal().credits() == 0 ? 3 : 2);
-    if (autoPlay && isAffordable(stake())) {
-        startScrolling();
-        return;
-    }
-    if (autoPlay) {
-        endAutoPlay();
-    }
-    setGameStatus(GS_IDLE);
+    continueOrIdle();
 }
 
 void SlotGame::awaitWinChoice() {
