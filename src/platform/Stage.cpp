@@ -66,10 +66,13 @@ void dumpChildren(const DisplayObject& o, const std::string& prefix, std::string
     }
 }
 
-void collectAll(const DisplayObject& o, std::vector<DisplayPtr>& out) {
+// Only objects that listen are held: few do, and the frame must not pay for the rest of the tree.
+void collectListening(const DisplayObject& o, std::vector<DisplayPtr>& out) {
     for (const auto& c : o.children()) {
-        out.push_back(c);
-        collectAll(*c, out);
+        if (!c->onEnterFrame.empty()) {
+            out.push_back(c);
+        }
+        collectListening(*c, out);
     }
 }
 
@@ -264,10 +267,10 @@ void Stage::setFocus(const std::shared_ptr<TextField>& field) {
 
 void Stage::tickFrame() {
     advanceFrame();
-    std::vector<DisplayPtr> all;
-    collectAll(*this, all);
+    std::vector<DisplayPtr> listening;
+    collectListening(*this, listening);
     onEnterFrame.emit();
-    for (const auto& o : all) {
+    for (const auto& o : listening) {
         if (o->stage() == this) {
             o->onEnterFrame.emit();
         }

@@ -48,7 +48,9 @@ public:
     std::shared_ptr<TextField> focus() const;
     void setFocus(const std::shared_ptr<TextField>& field);
 
-    // One frame: timeline playback, then the per-frame event of every object on the stage.
+    // One frame: timeline playback, then the per-frame event of every object on the stage. Objects are
+    // taken as they stand after playback: one that gains its first listener during the event hears the
+    // next frame.
     void tickFrame();
 
     // The tree below the stage as text, one object a line, depth first in depth order: its path from the

@@ -185,6 +185,46 @@ TEST_F(StageTest, APageRemovedInsideItsOwnHandlerStaysAliveUntilItReturns) {
     EXPECT_EQ(stage.numChildren(), 0u);
 }
 
+TEST_F(StageTest, EnterFrameReachesOnlyListenersStillOnStageAndOneRemovingItsOwnObjectIsSafe) {
+    auto first = boxNamed("first", 0, 0, 10, 10);
+    auto second = boxNamed("second", 0, 0, 10, 10);
+    auto quiet = boxNamed("quiet", 0, 0, 10, 10);
+    stage.addChild(first);
+    first->addChild(quiet);
+    stage.addChild(second);
+    std::weak_ptr<DisplayObject> watchFirst = first;
+    std::weak_ptr<DisplayObject> watchSecond = second;
+    std::vector<std::string> seen;
+    int frame = 0;
+    first->onEnterFrame.connect([&] {
+        seen.push_back("first");
+        if (++frame == 1) {
+            // A listener connected now on an object that had none hears from the next frame.
+            quiet->onEnterFrame.connect([&] { seen.push_back("quiet"); });
+        } else if (frame == 3) {
+            watchFirst.lock()->removeFromParent();
+            first.reset();
+            watchSecond.lock()->removeFromParent();
+            second.reset();
+        }
+    });
+    second->onEnterFrame.connect([&] { seen.push_back("second"); });
+
+    stage.tickFrame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+    seen.clear();
+    stage.tickFrame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "quiet", "second"}));
+    seen.clear();
+    stage.tickFrame();
+    // Both objects went inside the first one's listener, so the second hears nothing and the first
+    // outlived its own delivery.
+    EXPECT_EQ(seen, (std::vector<std::string>{"first"}));
+    EXPECT_TRUE(watchFirst.expired());
+    EXPECT_TRUE(watchSecond.expired());
+    EXPECT_EQ(stage.numChildren(), 0u);
+}
+
 TEST_F(StageTest, AClickFocusesAnInputFieldAndTypingGoesThere) {
     auto page = boxNamed("page", 0, 0, 640, 480);
     auto label = fieldNamed("label_txt", 0, 0, false);
