@@ -110,9 +110,9 @@ void MovieClip::addFrameScript(int frame, std::function<void()> script) {
 }
 
 void MovieClip::advanceFrame() {
-    // Children placed by this very step start on their first frame next tick, as drawn clips do.
+    // Children placed by this very step start on their first frame next tick, as drawn clips do. Nothing
+    // after the step reads the clip itself, which its own script may have let go.
     auto snapshot = children();
-    auto self = weak_from_this().lock();
     if (_playing && _timeline.totalFrames > 1) {
         enterFrame(_frame % _timeline.totalFrames + 1);
     }

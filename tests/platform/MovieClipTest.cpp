@@ -261,6 +261,21 @@ TEST(MovieClipPlayback, AClipPlacedByThisStepStartsOnItsFirstFrame) {
     EXPECT_EQ(clip->childByName("inner"), nullptr);
 }
 
+TEST(MovieClipPlayback, AClipWhoseScriptLetsItGoFinishesItsStepWithoutItsChildren) {
+    Timeline t;
+    t.totalFrames = 2;
+    auto clip = std::make_shared<MovieClip>(t);
+    auto child = std::make_shared<MovieClip>(t);
+    clip->addChild(child);
+    std::weak_ptr<MovieClip> watch = clip;
+    MovieClip* raw = clip.get();
+    clip->addFrameScript(2, [&clip] { clip.reset(); });
+    raw->advanceFrame();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_EQ(child->currentFrame(), 1); // no longer the clip's child, so not advanced by it
+}
+
 TEST(ButtonFrames, UpOverDownFollowThePointerWhileEnabled) {
     EventLoop loop;
     Stage stage(loop, 640, 480);
