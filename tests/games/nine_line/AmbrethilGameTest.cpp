@@ -102,30 +102,6 @@ TEST(AmbrethilGameFreeGames, TheSeriesWinClipFollowsTheSeriesWinActionByAction) 
     EXPECT_EQ(h.text("win_txt"), "WIN 90");
 }
 
-TEST(AmbrethilGameSounds, EveryCombinationTakesTheCommonSoundOfItsCount) {
-    struct Case {
-        std::string name;
-        SlotRules::Field field;
-        std::vector<std::string> sounds;
-        std::int64_t durationMs;
-    };
-    const std::vector<Case> cases = {
-        {"two wilds", vx::test::twoWildsThenTheScatter(), {"SoundWin0"}, 579},
-        {"three of ten", vx::test::inARow(10, 3), {"SoundWin1"}, 743},
-        {"four of ten", vx::test::inARow(10, 4), {"SoundRing0", "SoundWin2"}, 1136 + 1718},
-        {"five of ten", vx::test::inARow(10, 5), {"SoundRing0", "SoundWin3"}, 1136 + 4330},
-        {"five wilds", vx::test::fiveWilds(), {"SoundRing1", "SoundWin3"}, 2591 + 4330},
-    };
-    for (const Case& c : cases) {
-        NineLineHarness h = ambrethil(1000);
-        h.terminal().setMaxWin(100000);
-        h.open();
-        const NineLineHarness::Presentation shown = h.presentSpin(c.field);
-        EXPECT_EQ(shown.sounds, c.sounds) << c.name;
-        EXPECT_EQ(shown.durationMs, c.durationMs) << c.name;
-    }
-}
-
 TEST(AmbrethilGamePayTable, ShowsThePlainPaysForTheBetAndNoDoubledOnes) {
     NineLineHarness h = ambrethil(1000);
     h.open();

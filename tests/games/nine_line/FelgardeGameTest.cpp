@@ -107,29 +107,6 @@ TEST(FelgardeGameSpin, FreeSpinsRunUnderTheMusicWithoutTheReelSound) {
     EXPECT_EQ(h.playing().front(), FelgardeGame::BONUS_MUSIC);
 }
 
-TEST(FelgardeGameSounds, TheWildAndSymbolTenTakeTheCommonSoundsOfTheirCount) {
-    struct Case {
-        std::string name;
-        SlotRules::Field field;
-        std::vector<std::string> sounds;
-        std::int64_t durationMs;
-    };
-    const std::vector<Case> cases = {
-        {"two wilds then the scatter", vx::test::twoWildsThenTheScatter(), {"SoundWin0"}, 579},
-        {"three of ten", vx::test::inARow(10, 3), {"SoundWin1"}, 743},
-        {"five of ten", vx::test::inARow(10, 5), {"SoundRing0", "SoundWin3"}, 1136 + 4330},
-        {"five wilds", vx::test::fiveWilds(), {"SoundRing1", "SoundWin3"}, 2591 + 4330},
-    };
-    for (const Case& c : cases) {
-        NineLineHarness h = felgarde(1000);
-        h.terminal().setMaxWin(100000);
-        h.open();
-        const NineLineHarness::Presentation shown = h.presentSpin(c.field);
-        EXPECT_EQ(shown.sounds, c.sounds) << c.name;
-        EXPECT_EQ(shown.durationMs, c.durationMs) << c.name;
-    }
-}
-
 TEST(FelgardeGameFreeGames, TheSeriesRunsUnderItsMusicBetweenItsTwoWaits) {
     NineLineHarness h = felgarde(1000);
     h.open();

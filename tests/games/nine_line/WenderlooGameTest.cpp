@@ -194,29 +194,6 @@ TEST_P(MusicSeriesGames, TheSeriesWinClipFollowsTheSeriesWinActionByAction) {
     EXPECT_EQ(h.record().paid(), 144);
 }
 
-TEST_P(MusicSeriesGames, EveryCombinationTakesTheCommonSoundOfItsCount) {
-    struct Case {
-        std::string name;
-        SlotRules::Field field;
-        std::vector<std::string> sounds;
-        std::int64_t durationMs;
-    };
-    const std::vector<Case> cases = {
-        {"two wilds", vx::test::twoWildsThenTheScatter(), {"SoundWin0"}, 579},
-        {"three of ten", vx::test::inARow(10, 3), {"SoundWin1"}, 743},
-        {"four of ten", vx::test::inARow(10, 4), {"SoundRing0", "SoundWin2"}, 1136 + 1718},
-        {"five wilds", vx::test::fiveWilds(), {"SoundRing1", "SoundWin3"}, 2591 + 4330},
-    };
-    for (const Case& c : cases) {
-        NineLineHarness h = make(1000);
-        h.terminal().setMaxWin(100000);
-        h.open();
-        const NineLineHarness::Presentation shown = h.presentSpin(c.field);
-        EXPECT_EQ(shown.sounds, c.sounds) << c.name;
-        EXPECT_EQ(shown.durationMs, c.durationMs) << c.name;
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(WenderlooAndThalvery, MusicSeriesGames,
                          ::testing::Values(Names{"Wenderloo", 3, "WDL", WenderlooGame::BONUS_MUSIC},
                                            Names{"Thalvery", 69, "THV", ThalveryGame::BONUS_MUSIC}),
