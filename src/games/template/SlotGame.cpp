@@ -416,8 +416,7 @@ void SlotGame::initSlots() {
     for (int r = 0; r < count; ++r) {
         const int* rows = &game.slots[static_cast<std::size_t>(r * ROWS)];
         for (int k = 0; k < CLIPS_PER_REEL; ++k) {
-            const int symbol =
-                k == 0 ? _rules.drawSlot(std::vector<int>{rows[0], rows[1]}, 0, true) : rows[k - 1];
+            const int symbol = k == 0 ? hiddenSlotSymbol(r) : rows[k - 1];
             vx::ClipPtr clipMc = AssetRegistry::createClip(slotClass);
             slotsLayer->addChild(clipMc);
             clipMc->gotoAndStop(symbol + 1);
@@ -429,6 +428,15 @@ void SlotGame::initSlots() {
             slots[static_cast<std::size_t>(r * ROWS + j)] = rows[j];
         }
     }
+}
+
+int SlotGame::hiddenSlotSymbol(int reel) const {
+    const int* rows = &game.slots[static_cast<std::size_t>(reel * ROWS)];
+    return _rules.drawSlot(std::vector<int>{rows[0], rows[1]}, 0, true);
+}
+
+void SlotGame::showReelSymbol(int reel, int k, int symbol) {
+    slotsMc[static_cast<std::size_t>(reel * CLIPS_PER_REEL + k)]->gotoAndStop(symbol + 1);
 }
 
 bool SlotGame::freeSpinPending() const {
@@ -523,7 +531,7 @@ void SlotGame::runScrolling() {
                 tracked[2] = tracked[1];
                 tracked[1] = tracked[0];
                 tracked[0] = symbol;
-                clipMc->gotoAndStop(symbol + 1);
+                showReelSymbol(r, k, symbol);
                 clipMc->y = -_config.slotHeight;
             }
             clipMc->y += _config.scrollStepY;
@@ -577,7 +585,7 @@ void SlotGame::endScrolling() {
             if (counter == COUNTER_ROW_0 && stopScrollingSounds[reel].empty()) {
                 playSound("SoundStopSpin");
             }
-            clips[k]->gotoAndStop(symbol + 1);
+            showReelSymbol(r, k, symbol);
             clips[k]->y = -_config.slotHeight;
             break;
         }

@@ -146,6 +146,10 @@ protected:
     virtual void endScrolling();
     // The symbol that enters reel `reel` when its counter has fallen to `counter`.
     virtual int nextReelSymbol(int reel, int counter);
+    // The symbol of the clip above the window that initSlots builds for a reel.
+    virtual int hiddenSlotSymbol(int reel) const;
+    // Shows a symbol on clip k of a reel as it enters the reel.
+    virtual void showReelSymbol(int reel, int k, int symbol);
     virtual void stopScrolling();
     virtual void endReelSounds();
     virtual void playAddScrollSound();
@@ -163,6 +167,9 @@ protected:
     // The multiplier of the spin just landed: bonusMulti in free spins, 1 otherwise and on the trigger spin.
     virtual int spinMultiplier() const;
     virtual std::vector<WinAction> getWinActions(int multiplier) const;
+    // Starts the animation of one winning cell (index reel × 3 + row): its clip's first child plays from
+    // "f1".
+    virtual void playWinningCell(int cell);
 
     // Taking a win.
     virtual void takeWin();

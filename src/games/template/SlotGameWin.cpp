@@ -105,16 +105,20 @@ void SlotGame::showWin() {
     }
     for (const WinAction& action : winActions) {
         for (int cell : action.cells) {
-            vx::ClipPtr cellMc = getSlotMc(cell / ROWS, cell % ROWS);
-            auto animation = cellMc && cellMc->numChildren() > 0
-                                 ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
-                                 : nullptr;
-            if (animation) {
-                animation->gotoAndPlay("f1");
-            }
+            playWinningCell(cell);
         }
     }
     showWinAnimation();
+}
+
+void SlotGame::playWinningCell(int cell) {
+    vx::ClipPtr cellMc = getSlotMc(cell / ROWS, cell % ROWS);
+    auto animation = cellMc && cellMc->numChildren() > 0
+                         ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
+                         : nullptr;
+    if (animation) {
+        animation->gotoAndPlay("f1");
+    }
 }
 
 void SlotGame::showWinAnimation() {
