@@ -5,6 +5,7 @@
 #include "games/template/ScriptedRuntime.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace kesterly {
@@ -47,17 +48,20 @@ inline std::vector<double> numbersForColumn(const std::vector<int>& column, int 
     if (wa && wb && wc) {
         return numbersForDraw({0, WILD, 1}, false, 1, freeGamesTotal);
     }
-    if (wa && wb) {
+    if (wa && wb && !wc) {
         return numbersForDraw({c == 0 ? 1 : 0, WILD, c}, false, 2, freeGamesTotal);
     }
-    if (wb && wc) {
+    if (wb && wc && !wa) {
         return numbersForDraw({a, WILD, a == 0 ? 1 : 0}, false, 0, freeGamesTotal);
     }
-    if (wa) {
+    if (wa && !wb && !wc) {
         return numbersForDraw({c, WILD, b}, false, 3, freeGamesTotal);
     }
-    if (wc) {
+    if (wc && !wb) {
         return numbersForDraw({a, b, WILD}, false, 0, freeGamesTotal);
+    }
+    if (wa || wb || wc || a == b || b == c || a == c) {
+        throw std::invalid_argument("no draw gives this column");
     }
     return numbersForDraw({a, b, c}, false, 0, freeGamesTotal);
 }
