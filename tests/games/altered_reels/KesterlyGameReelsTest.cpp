@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,7 @@ namespace {
 
 constexpr int W = WILD;
 
-std::string describe(const std::vector<KesterlyHarness::Cell>& cells) {
+std::string describe(const std::array<KesterlyHarness::Cell, 4>& cells) {
     std::string out;
     for (const auto& c : cells) {
         out += (c.symbol == W ? "W" + std::to_string(c.position) : std::to_string(c.symbol)) + "@" +
@@ -26,7 +25,7 @@ std::string describe(const std::vector<KesterlyHarness::Cell>& cells) {
 // What every reel must show at every step: parts that count up from a block's lowest cell, a block's top
 // above its middle above its lowest part with nothing between, blocks that never touch, and no symbol
 // beside an equal one within three cells.
-::testing::AssertionResult wellFormed(const std::vector<KesterlyHarness::Cell>& cells) {
+::testing::AssertionResult wellFormed(const std::array<KesterlyHarness::Cell, 4>& cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const auto& c = cells[i];
         if ((c.symbol == W) != (c.position >= 0) || c.position > 2) {
@@ -50,12 +49,12 @@ std::string describe(const std::vector<KesterlyHarness::Cell>& cells) {
             }
         }
         // A figure stands on its part, or still plays that part's win from the spin before.
-        const std::string figure = KesterlyHarness::wildLabel(c.clip);
+        const std::string figure = KesterlyHarness::wildLabel(*c.clip);
         if (c.symbol == W && figure != "f" + std::to_string(1 + 2 * c.position) &&
             figure != "f" + std::to_string(2 + 2 * c.position) &&
             figure != "f" + std::to_string(7 + c.position)) {
             return ::testing::AssertionFailure()
-                   << "figure on " << KesterlyHarness::wildLabel(c.clip) << ": " << describe(cells);
+                   << "figure on " << KesterlyHarness::wildLabel(*c.clip) << ": " << describe(cells);
         }
     }
     return ::testing::AssertionSuccess();
@@ -64,7 +63,7 @@ std::string describe(const std::vector<KesterlyHarness::Cell>& cells) {
 // A landed reel: rows 0 to 2 show the result, the wild parts of the resting table, and a hidden clip that is
 // the block's next part above a top-row wild whose bottom cell is not wild, else no wild and none of the
 // result's symbols (a reel just built may repeat its bottom one there).
-::testing::AssertionResult landed(const std::vector<KesterlyHarness::Cell>& cells, const int* result,
+::testing::AssertionResult landed(const std::array<KesterlyHarness::Cell, 4>& cells, const int* result,
                                   bool afterSpin = true) {
     const double places[4] = {-100, 0, 100, 200};
     for (int k = 0; k < 4; ++k) {
@@ -151,13 +150,13 @@ TEST(KesterlyReels, AWildBlockComesDownWholeWithItsLowerPartsFirst) {
         h.scriptSpin(withLastColumn(c.column));
         h.send(7);
         std::vector<std::string> entered;
-        vx::ClipPtr top = h.reel(4)[0].clip;
+        vx::ClipPtr top = *h.reel(4)[0].clip;
         while (h.scrolling()) {
             h->advance(40);
             const auto cells = h.reel(4);
             ASSERT_TRUE(wellFormed(cells));
-            if (cells[0].clip != top) {
-                top = cells[0].clip;
+            if (*cells[0].clip != top) {
+                top = *cells[0].clip;
                 const auto& e = cells[0];
                 entered.push_back(e.symbol == W ? "W" + std::to_string(e.position)
                                                 : std::to_string(e.symbol));
@@ -176,15 +175,22 @@ TEST(KesterlyReels, AWildBlockComesDownWholeWithItsLowerPartsFirst) {
     }
 }
 
-TEST(KesterlyReels, TenThousandSpinsKeepEveryBlockWholeAtEveryStep) {
+// Ten thousand spins in ten runs of their own, so that they share the machine's cores.
+class KesterlyReelsOverManySpins : public ::testing::TestWithParam<int> {};
+
+TEST_P(KesterlyReelsOverManySpins, KeepEveryBlockWholeAtEveryStep) {
+    constexpr int SPINS = 1000;
     KesterlyHarness h(2000000000);
+    // Each run starts its own stretch of the random stream.
+    for (int i = 0; i < GetParam() * 7919; ++i) {
+        h->runtime().random.next();
+    }
     h.open();
     // The reels move on their timers and set their clips' frames themselves; the stage's frame playback,
-    // which nothing here reads, runs once a second so that ten thousand spins stay quick.
+    // which nothing here reads, runs once a second so that the spins stay quick.
     h->loop().setFrameRate(1);
     int wildSteps = 0;
-    const int spins = std::getenv("KST_SPINS") ? std::atoi(std::getenv("KST_SPINS")) : 10000;
-    for (int spin = 0; spin < spins; ++spin) {
+    for (int spin = 0; spin < SPINS; ++spin) {
         ASSERT_TRUE(h.runUntil([&] { return h.status() != SlotGame::GS_BUSY; })) << spin;
         if (h.status() == SlotGame::GS_WIN) {
             h.send(7);
@@ -205,8 +211,10 @@ TEST(KesterlyReels, TenThousandSpinsKeepEveryBlockWholeAtEveryStep) {
                 << "spin " << spin << " reel " << r;
         }
     }
-    EXPECT_GT(wildSteps, 1000);
+    EXPECT_GT(wildSteps, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(TenRuns, KesterlyReelsOverManySpins, ::testing::Range(0, 10));
 
 TEST(KesterlyReels, ReelsLandOnTheirTicksAndASecondScatterAddsReeling) {
     struct Case {

@@ -13,6 +13,7 @@
 #include "terminal/Terminal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,22 +90,27 @@ public:
         return false;
     }
 
-    // A reel's four clips from the top of the screen down, each with its symbol and wild part.
+    // A reel's four clips from the top of the screen down, each with its symbol and wild part. The clips
+    // keep their order in the reel's cycle, so the topmost one leads.
     struct Cell {
         int symbol;
         int position;
         double y;
-        vx::ClipPtr clip;
+        const vx::ClipPtr* clip;
     };
-    std::vector<Cell> reel(int r) const {
-        std::vector<Cell> cells;
+    std::array<Cell, 4> reel(int r) const {
         const KesterlyGame* g = game();
-        for (int k = 0; k < 4; ++k) {
-            const auto i = static_cast<std::size_t>(r * 4 + k);
-            const vx::ClipPtr& clip = g->symbolClips()[i];
-            cells.push_back({clip->currentFrame() - 1, g->position(i), clip->y, clip});
+        const std::vector<vx::ClipPtr>& clips = g->symbolClips();
+        const auto first = static_cast<std::size_t>(r * 4);
+        std::size_t top = 0;
+        for (std::size_t k = 1; k < 4; ++k) {
+            top = clips[first + k]->y < clips[first + top]->y ? k : top;
         }
-        std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.y < b.y; });
+        std::array<Cell, 4> cells{};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::size_t at = first + (top + i) % 4;
+            cells[i] = {clips[at]->currentFrame() - 1, g->position(at), clips[at]->y, &clips[at]};
+        }
         return cells;
     }
     // The label the wild figure of a clip stands on or plays from; empty for a clip without it.
