@@ -3,15 +3,22 @@
 // losing field, which the derived constructor draws before this one draws the history cards.
 #pragma once
 
+#include "terminal/GameRecord.h"
+
 #include <array>
 #include <functional>
 #include <vector>
 
-class GameProperties {
+class Terminal;
+
+class GameProperties : public GameRecord {
 public:
     static constexpr int GAMBLE_ICONS = 6;
 
-    virtual ~GameProperties() = default;
+    // The record the terminal keeps for game `id`; throws std::out_of_range when it keeps none.
+    static GameProperties& of(const Terminal& terminal, int id);
+
+    ~GameProperties() override = default;
     GameProperties(const GameProperties&) = delete;
     GameProperties& operator=(const GameProperties&) = delete;
 
