@@ -499,7 +499,7 @@ void SlotGame::initStopPlan() {
         const int* column = &game.slots[static_cast<std::size_t>(r * ROWS)];
         if (scatter >= 0 && std::find(column, column + ROWS, scatter) != column + ROWS) {
             // Only a scatter that can still be one of an award gets its landing sound.
-            if (seen + (count - r) >= SCATTERS_FOR_BONUS) {
+            if (_config.scatterLandingSounds && seen + (count - r) >= SCATTERS_FOR_BONUS) {
                 stopScrollingSounds[static_cast<std::size_t>(r)] = scatterLandingSound(seen + 1);
             }
             ++seen;

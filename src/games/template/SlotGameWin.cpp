@@ -8,6 +8,7 @@
 #include "shell/IntervalsHolder.h"
 #include "terminal/Terminal.h"
 
+#include <map>
 #include <string>
 #include <utility>
 
@@ -68,7 +69,7 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
         action.win = lineWin.pay * game.betPerLine * multiplier;
         action.slot = lineWin.symbol;
         action.slots = lineWin.length;
-        action.cells.assign(cells.begin(), cells.begin() + lineWin.length);
+        action.cells.assign(cells.begin() + lineWin.first, cells.begin() + lineWin.first + lineWin.length);
         actions.push_back(std::move(action));
     }
     const int scatters = scatterCount();
@@ -103,14 +104,29 @@ void SlotGame::showWin() {
         leadOnAfterWin(false);
         return;
     }
-    for (const WinAction& action : winActions) {
-        for (int cell : action.cells) {
-            vx::ClipPtr cellMc = getSlotMc(cell / ROWS, cell % ROWS);
-            auto animation = cellMc && cellMc->numChildren() > 0
-                                 ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
-                                 : nullptr;
-            if (animation) {
-                animation->gotoAndPlay("f1");
+    auto startCell = [this](int cell, const std::string& label) {
+        vx::ClipPtr cellMc = getSlotMc(cell / ROWS, cell % ROWS);
+        auto animation = cellMc && cellMc->numChildren() > 0
+                             ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
+                             : nullptr;
+        if (animation) {
+            animation->gotoAndPlay(label);
+        }
+    };
+    if (_config.startEachCellOnce) {
+        std::map<int, std::string> labels;
+        for (const WinAction& action : winActions) {
+            for (int cell : action.cells) {
+                labels[cell] = cellAnimationLabel(action);
+            }
+        }
+        for (const auto& [cell, label] : labels) {
+            startCell(cell, label);
+        }
+    } else {
+        for (const WinAction& action : winActions) {
+            for (int cell : action.cells) {
+                startCell(cell, cellAnimationLabel(action));
             }
         }
     }
@@ -162,7 +178,7 @@ int SlotGame::showWinAction(int index) {
             mark->gotoAndStop(action.line);
         }
         if (vx::ClipPtr boxes = lineBoxesOf(mark)) {
-            boxes->gotoAndStop(action.slots + 1);
+            boxes->gotoAndStop(lineMarkFrame(action));
         }
     }
 
@@ -207,6 +223,14 @@ void SlotGame::hideWinAction(int index) {
             mark.reset();
         }
     }
+}
+
+std::string SlotGame::cellAnimationLabel(const WinAction&) const {
+    return "f1";
+}
+
+int SlotGame::lineMarkFrame(const WinAction& action) const {
+    return action.slots + 1;
 }
 
 void SlotGame::showWinnerPaid() {
