@@ -59,7 +59,7 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
             cells[r] = static_cast<int>(r) * ROWS + rows[r];
             symbols[r] = game.slots[static_cast<std::size_t>(cells[r])];
         }
-        const SlotRules::LineWin lineWin = _rules.lineWin(symbols);
+        const SlotRules::LineWin lineWin = _rules.spinLineWin(symbols, freeGamesMode());
         if (lineWin.pay <= 0) {
             continue;
         }
@@ -74,9 +74,10 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
     }
     const int scatters = scatterCount();
     const int pay = scatters > 0 ? _rules.scatterWin(game.slots, game.lines) : 0;
-    if (pay > 0) {
+    const bool bonus = pay == 0 && _config.bonusAction && isBonusAward();
+    if (pay > 0 || bonus) {
         WinAction action;
-        action.type = WinAction::SCATTER;
+        action.type = bonus ? WinAction::BONUS : WinAction::SCATTER;
         action.win = pay * game.betPerLine * multiplier;
         action.slot = tables.bonusSlotIndex;
         action.slots = scatters;
@@ -98,21 +99,12 @@ void SlotGame::showWin() {
     winnerPaid = 0;
     showWinStarted = false;
     animationEnded = false;
-    totalWin = _rules.fieldWin(game.slots, game.lines) * game.betPerLine * multiplier;
+    totalWin = _rules.spinWin(game.slots, game.lines, freeGamesMode()) * game.betPerLine * multiplier;
     if (winActions.empty()) {
         block(key("ShowWin"), false);
         leadOnAfterWin(false);
         return;
     }
-    auto startCell = [this](int cell, const std::string& label) {
-        vx::ClipPtr cellMc = getSlotMc(cell / ROWS, cell % ROWS);
-        auto animation = cellMc && cellMc->numChildren() > 0
-                             ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
-                             : nullptr;
-        if (animation) {
-            animation->gotoAndPlay(label);
-        }
-    };
     if (_config.startEachCellOnce) {
         std::map<int, std::string> labels;
         for (const WinAction& action : winActions) {
@@ -121,16 +113,35 @@ void SlotGame::showWin() {
             }
         }
         for (const auto& [cell, label] : labels) {
-            startCell(cell, label);
+            startCellWin(cell, label);
         }
     } else {
         for (const WinAction& action : winActions) {
             for (int cell : action.cells) {
-                startCell(cell, cellAnimationLabel(action));
+                startCellWin(cell, cellAnimationLabel(action));
             }
         }
     }
     showWinAnimation();
+}
+
+void SlotGame::startCellWin(int cell, const std::string& actionLabel) {
+    const int reel = cell / ROWS;
+    vx::ClipPtr cellMc = getSlotMc(reel, cell % ROWS);
+    auto animation = cellMc && cellMc->numChildren() > 0
+                         ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
+                         : nullptr;
+    if (!animation) {
+        return;
+    }
+    std::string label = actionLabel;
+    const auto looks = static_cast<std::size_t>(reel);
+    if (game.slots[static_cast<std::size_t>(cell)] == _rules.tables().bonusSlotIndex &&
+        looks < _config.bonusLabels.size()) {
+        const BonusLabels& labels = _config.bonusLabels[looks];
+        label = freeGamesMode() ? labels.freeWinning : labels.winning;
+    }
+    animation->gotoAndPlay(label);
 }
 
 void SlotGame::showWinAnimation() {
@@ -167,8 +178,11 @@ int SlotGame::showWinAction(int index) {
     const WinAction& action = winActions.at(static_cast<std::size_t>(index));
     winnerPaid += action.win;
     setText(winActionTypeTxt, upperCase(action.type) + " PAYS");
-    setText(winActionPaidTxt, std::to_string(action.win));
+    setText(winActionPaidTxt, action.isBonus() ? "" : std::to_string(action.win));
     showWinnerPaid();
+    if (action.isBonus()) {
+        return 0;
+    }
 
     if (action.isLine() && linesWinMc) {
         vx::ClipPtr& mark = linesMc.at(static_cast<std::size_t>(action.line - 1));

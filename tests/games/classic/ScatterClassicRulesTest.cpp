@@ -96,7 +96,7 @@ TEST(ScatterClassicColumn, ACellDrawAddsTheTopSlotsTicketsBehindTheStrip) {
             rt.random.push(symbolZero);
         }
         rt.random.push({0.0, 0.0, 0.0});
-        const SlotRules::Column column = c.rules.drawColumn(0, true);
+        const SlotRules::Column column = c.rules.drawColumn(0, 0, true);
         EXPECT_EQ(c.rules.topSlotIndex(), c.topSlot) << c.name;
         EXPECT_EQ(column[0], c.topSlot) << c.name;
         EXPECT_EQ(column[1], scatterTop ? 0 : lastStrip) << c.name;
@@ -128,7 +128,7 @@ TEST(ScatterClassicColumn, OnlyTheOncePerColumnSymbolsAreDrawnAgain) {
             rt.random.push(numberForSymbol(c.rules, 1, tickets));
         }
         rt.random.push({numberForSymbol(c.rules, c.repeated, tickets), 0.0, 0.0, 0.0});
-        const SlotRules::Column column = c.rules.drawColumn(0, true);
+        const SlotRules::Column column = c.rules.drawColumn(0, 0, true);
         const int count = static_cast<int>(std::count(column.begin(), column.end(), c.repeated));
         EXPECT_EQ(count, c.redrawn ? 1 : 3) << c.name;
     }
@@ -140,7 +140,7 @@ TEST(ScatterClassicColumn, EveryColumnGetsATopSlotAndNoColumnTwoOfItsOncePerColu
         const std::vector<int>& once = g.rules.tables().favouredColumns.oncePerColumn;
         int repeats = 0;
         for (int i = 0; i < 3000; ++i) {
-            const SlotRules::Column column = g.rules.drawColumn(0, true);
+            const SlotRules::Column column = g.rules.drawColumn(0, 0, true);
             EXPECT_GE(g.rules.topSlotIndex(), 0) << g.name;
             for (const int symbol : once) {
                 EXPECT_LE(std::count(column.begin(), column.end(), symbol), 1) << g.name << " " << symbol;
@@ -160,10 +160,10 @@ TEST(ScatterClassicTopSlot, IsKeptPerGameClassAndSetBeforeAnyScreenByTheRecord) 
     EXPECT_GE(orbisca().topSlotIndex(), 0);
 
     pushAll(rt.random, columnNumbers(orbisca(), 5, {0, 1, 2}));
-    orbisca().drawColumn(0, true);
+    orbisca().drawColumn(0, 0, true);
     ASSERT_EQ(orbisca().topSlotIndex(), 5);
     pushAll(rt.random, columnNumbers(brayloft(), 2, {0, 1, 3}));
-    brayloft().drawColumn(0, true);
+    brayloft().drawColumn(0, 0, true);
     EXPECT_EQ(brayloft().topSlotIndex(), 2);
     EXPECT_EQ(orbisca().topSlotIndex(), 5);
 
@@ -194,7 +194,7 @@ TEST(ScatterClassicTopSlot, WeightsOrbiscasFillersAndLeavesBrayloftsAlone) {
     for (const Case& c : cases) {
         ScriptedRuntime rt;
         pushAll(rt.random, columnNumbers(c.rules, c.topSlot, {1, 2, 3}));
-        c.rules.drawColumn(0, true);
+        c.rules.drawColumn(0, 0, true);
         ASSERT_EQ(c.rules.topSlotIndex(), c.topSlot) << c.name;
         int hits = 0;
         for (int i = 0; i < DRAWS; ++i) {
@@ -216,7 +216,7 @@ TEST(ScatterClassicTopSlot, AFillerMayRepeatItsNeighboursButNoListedOncePerColum
     EXPECT_EQ(brayloft().drawSlot(std::vector<int>{6, 7}, 0, true), 4);
 
     pushAll(rt.random, columnNumbers(orbisca(), 6, {1, 2, 3}));
-    orbisca().drawColumn(0, true);
+    orbisca().drawColumn(0, 0, true);
     const int orbiscaTickets = ticketsWith(orbisca(), 6);
     rt.random.push({numberForIndex(orbiscaTickets - 1, orbiscaTickets)});
     EXPECT_EQ(orbisca().drawSlot(std::vector<int>{6, 6}, 0, true), 6);
