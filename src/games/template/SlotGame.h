@@ -72,6 +72,9 @@ public:
         std::int64_t scrollInterval = 40; // ms of a reel step
         std::string addScrollSound;       // added-reeling sound without "Sound"; empty for none
         std::int64_t addScrollSoundInterval = 40;
+        // A reel holding a scatter that can still be one of an award lands with the game's scatter sound
+        // instead of the stop sound.
+        bool scatterLandingSounds = true;
 
         // Win presentation: sound names without "Sound", their times in ms, and per symbol and count − 1 the
         // entry of both (−1 where nothing pays).
@@ -80,6 +83,9 @@ public:
         std::vector<std::vector<int>> combsTimeoutIndexes;
         // The rings played before the combination sound: {least win in credits, entry}, highest first.
         std::vector<std::pair<int, int>> rings;
+        // A winning cell that several actions share starts its animation once, from the label the last of
+        // them gives, rather than once per action.
+        bool startEachCellOnce = false;
 
         // The scatter's own looks, for a scatter whose art differs by reel and mode: per reel the labels of
         // its symbol clip's first child (BonusLabels). Empty: the scatter's art is like every symbol's.
@@ -185,14 +191,18 @@ protected:
     // calling showWinAnimation.
     virtual int showWinAction(int index);
     virtual void hideWinAction(int index);
+    // The label a winning cell's animation plays from, and the frame of a line action's boxes clip.
+    virtual std::string cellAnimationLabel(const WinAction& action) const;
+    virtual int lineMarkFrame(const WinAction& action) const;
     virtual void showWinnerPaid();
     // What follows a spin once its presentation is over, or at once after a spin without a win.
     virtual void leadOnAfterWin(bool won);
     // The multiplier of the spin just landed: bonusMulti in free spins, 1 otherwise and on the trigger spin.
     virtual int spinMultiplier() const;
     virtual std::vector<WinAction> getWinActions(int multiplier) const;
-    // Starts a winning cell's art: from "f1", or the scatter's winning look of its reel and mode.
-    void startCellWin(int cell);
+    // Starts a winning cell's art: from the label of its action, or the scatter's winning look of its reel
+    // and mode.
+    void startCellWin(int cell, const std::string& actionLabel);
 
     // Taking a win.
     virtual void takeWin();
