@@ -1,10 +1,9 @@
 // Kesterly's configuration, its stacked-wild reels and its free-games look.
 #include "games/altered_reels/KesterlyGame.h"
 
-#include "games/altered_reels/KesterlyProperties.h"
 #include "games/nine_line/MariviqueGame.h"
+#include "games/template/GameProperties.h"
 #include "shell/GameClient.h"
-#include "terminal/Terminal.h"
 
 #include <algorithm>
 #include <array>
@@ -43,10 +42,8 @@ SlotGame::Config KesterlyGame::kesterlyConfig() {
     return c;
 }
 
-KesterlyGame::KesterlyGame(GameClient& holder)
-    : SlotGame(holder, KesterlyRules::instance(), *holder.terminal().kesterlyProperties, kesterlyConfig()) {
-    construct();
-}
+KesterlyGame::KesterlyGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, KesterlyRules::instance(), record, kesterlyConfig()) {}
 
 void KesterlyGame::initSlots() {
     SlotGame::initSlots();
@@ -84,8 +81,8 @@ int KesterlyGame::hiddenSlotSymbol(int reel) const {
     return getRandomSlot({result[0], result[1], wild});
 }
 
-void KesterlyGame::showReelSymbol(int reel, int k, int symbol) {
-    SlotGame::showReelSymbol(reel, k, symbol);
+void KesterlyGame::enterReelSymbol(int reel, int k, int symbol) {
+    SlotGame::enterReelSymbol(reel, k, symbol);
     const auto clip = static_cast<std::size_t>(reel * CLIPS_PER_REEL + k);
     if (symbol != wildSlotIndex()) {
         _positions[clip] = NO_PART;
@@ -167,10 +164,10 @@ std::string KesterlyGame::scatterLandingSound(int) const {
     return "KSTBonusSlot";
 }
 
-void KesterlyGame::playWinningCell(int cell) {
+void KesterlyGame::startCellWin(int cell, const std::string& actionLabel) {
     const int wild = wildSlotIndex();
     if (game.slots[static_cast<std::size_t>(cell)] != wild) {
-        SlotGame::playWinningCell(cell);
+        SlotGame::startCellWin(cell, actionLabel);
         return;
     }
     const int reel = cell / ROWS;

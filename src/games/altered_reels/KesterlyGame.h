@@ -24,7 +24,7 @@ public:
 
     static Config kesterlyConfig();
 
-    explicit KesterlyGame(GameClient& holder);
+    KesterlyGame(GameClient& holder, GameProperties& record);
 
     // The four symbol clips of every reel, index reel × 4 + k; clip (k + 1) mod 4 stands below clip k.
     const std::vector<vx::ClipPtr>& symbolClips() const { return slotsMc; }
@@ -36,10 +36,10 @@ public:
 protected:
     void initSlots() override;
     int hiddenSlotSymbol(int reel) const override;
-    void showReelSymbol(int reel, int k, int symbol) override;
+    void enterReelSymbol(int reel, int k, int symbol) override;
     int nextReelSymbol(int reel, int counter) override;
     std::string scatterLandingSound(int scatterNumber) const override;
-    void playWinningCell(int cell) override;
+    void startCellWin(int cell, const std::string& actionLabel) override;
     void initBonusMessages() override;
     void showWinnerPaid() override;
     void showBonusWin() override;

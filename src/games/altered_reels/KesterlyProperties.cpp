@@ -4,4 +4,4 @@
 #include "games/altered_reels/KesterlyRules.h"
 
 KesterlyProperties::KesterlyProperties(std::function<void()> onSave)
-    : GameProperties(std::move(onSave), 8, KesterlyRules::getRandomNullSlots()) {}
+    : GameProperties(std::move(onSave), 1, KesterlyRules::getRandomNullSlots()) {}

@@ -44,7 +44,7 @@ const KesterlyRules& KesterlyRules::instance() {
 
 KesterlyRules::KesterlyRules() : SlotRules("Kesterly", kesterlyTables()) {}
 
-SlotRules::Column KesterlyRules::drawColumn(int freeGamesTotal, bool plain) const {
+SlotRules::Column KesterlyRules::drawColumn(int, int freeGamesTotal, bool plain) const {
     Column drawn{};
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         drawn[i] = drawSlot(std::span<const int>(drawn.data(), i), freeGamesTotal, plain);

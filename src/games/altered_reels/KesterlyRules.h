@@ -12,7 +12,7 @@ public:
     // Three different symbols, in drawing order or reversed; a wild among them stands for a block of three
     // wild cells. The column shows three rows of the ring they form, from a random start, so wild cells are
     // adjacent and always include the top or the bottom row.
-    Column drawColumn(int freeGamesTotal, bool plain) const override;
+    Column drawColumn(int reel, int freeGamesTotal, bool plain) const override;
 
 private:
     KesterlyRules();

@@ -136,13 +136,15 @@ TEST(KesterlyReels, EveryColumnShapeRestsWithItsPartsWhenBuiltAndWhenLanded) {
 TEST(KesterlyReels, AWildBlockComesDownWholeWithItsLowerPartsFirst) {
     struct Case {
         std::vector<int> column;
-        std::vector<std::string> lastEntered; // the last six symbols to enter, oldest first; "-" any other
+        // The last six symbols to enter, oldest first: "-" any but the wild, "?" any.
+        std::vector<std::string> lastEntered;
     };
     const std::vector<Case> cases = {
         {{4, 5, W}, {"W0", "W1", "W2", "5", "4", "-"}},
         {{4, W, W}, {"-", "W0", "W1", "W2", "4", "-"}},
         {{W, W, W}, {"-", "-", "W0", "W1", "W2", "-"}},
-        {{W, 5, 6}, {"-", "-", "6", "5", "W0", "W1"}},
+        // A filler block may still pass above the result's lowest cell before the wild enters at the top.
+        {{W, 5, 6}, {"?", "-", "6", "5", "W0", "W1"}},
     };
     for (const Case& c : cases) {
         KesterlyHarness h(4000);
@@ -166,6 +168,9 @@ TEST(KesterlyReels, AWildBlockComesDownWholeWithItsLowerPartsFirst) {
         for (std::size_t i = 0; i < 6; ++i) {
             const std::string& got = entered[entered.size() - 6 + i];
             const std::string& want = c.lastEntered[i];
+            if (want == "?") {
+                continue;
+            }
             if (want == "-") {
                 EXPECT_NE(got[0], 'W') << i;
             } else {

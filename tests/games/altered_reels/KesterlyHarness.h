@@ -2,9 +2,9 @@
 // their order on screen, the wild parts they show, scripted outcomes and the sounds of each reel step.
 #pragma once
 
+#include "games/GameCatalog.h"
 #include "games/altered_reels/KesterlyGame.h"
 #include "games/altered_reels/KesterlyNumbers.h"
-#include "games/altered_reels/KesterlyProperties.h"
 #include "games/template/SlotGameHarness.h"
 #include "lobby/GameSelectorMc.h"
 #include "panel/ControlPanel.h"
@@ -46,15 +46,15 @@ public:
     explicit KesterlyHarness(std::int32_t credits = 100000, int percentage = 88) {
         AppHarness::Options options;
         options.terminalData = vx::test::recordAt(credits, percentage);
-        options.screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>().addGame<KesterlyGame>(
-            GAME_ID);
+        options.screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>().addGame(
+            GAME_ID, GameCatalog::find(GAME_ID)->screen);
         app = std::make_unique<AppHarness>(std::move(options));
     }
 
     AppHarness* operator->() { return app.get(); }
 
     Terminal& terminal() { return app->shell().terminal(); }
-    GameProperties& record() { return *terminal().kesterlyProperties; }
+    GameProperties& record() { return GameProperties::of(terminal(), GAME_ID); }
     InputInterface& input() { return app->shell().inputInterface(); }
     void send(int code) { input().ctrlInput(code); }
     void open() { app->shell().initGame(GAME_ID); }
