@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace vx {
+class Stage;
+}
+
 class InputInterface;
 class IntervalsHolder;
 class Terminal;
@@ -169,6 +173,8 @@ private:
     vx::DisplayPtr requireChild(const vx::DisplayPtr& parent, const std::string& path) const;
     void recalculateSizes(double displayWidth, double displayHeight);
     void createCtrlBtns();
+    // Moves the key listeners to that stage; null drops them.
+    void listenToKeys(vx::Stage* keyStage);
     void hideMessage();
     void openControlPanel(int page);
     void changePage(int kind, std::optional<int> gameId, const PageFactory& factory);
@@ -180,6 +186,8 @@ private:
 
     std::unique_ptr<IntervalsHolder> _intervalsHolder;
     std::unique_ptr<InputInterface> _inputInterface;
+    // The stage whose keys press the control buttons while the shell stands on it.
+    vx::Stage* _keyStage = nullptr;
     std::unique_ptr<PageLoader> _pageLoader;
     std::unique_ptr<Terminal> _terminal;
     bool _built = false;
