@@ -1,6 +1,8 @@
 // The terminal's accounts and their record text: eleven fields joined by "#".
 #include "terminal/Terminal.h"
 
+#include "games/classic/BrayloftProperties.h"
+#include "games/classic/OrbiscaProperties.h"
 #include "games/nine_line/AmbrethilProperties.h"
 #include "games/nine_line/FelgardeProperties.h"
 #include "games/nine_line/MariviqueProperties.h"
@@ -165,6 +167,8 @@ Terminal::Terminal(const std::optional<std::string>& terminalData, SaveCallback 
     felgardeProperties = std::make_unique<FelgardeProperties>(save);
     quortelaProperties = std::make_unique<QuortelaProperties>(save);
     thalveryProperties = std::make_unique<ThalveryProperties>(save);
+    brayloftProperties = std::make_unique<BrayloftProperties>(save);
+    orbiscaProperties = std::make_unique<OrbiscaProperties>(save);
 
     _updateHelpStatus = std::move(updateHelpStatus);
     _saveData = std::move(saveData);

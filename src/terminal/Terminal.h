@@ -15,6 +15,8 @@ class AmbrethilProperties;
 class FelgardeProperties;
 class QuortelaProperties;
 class ThalveryProperties;
+class BrayloftProperties;
+class OrbiscaProperties;
 
 class Terminal {
 public:
@@ -84,6 +86,8 @@ public:
     std::unique_ptr<FelgardeProperties> felgardeProperties;
     std::unique_ptr<QuortelaProperties> quortelaProperties;
     std::unique_ptr<ThalveryProperties> thalveryProperties;
+    std::unique_ptr<BrayloftProperties> brayloftProperties;
+    std::unique_ptr<OrbiscaProperties> orbiscaProperties;
 
 private:
     void readRecord(const std::string& text);
