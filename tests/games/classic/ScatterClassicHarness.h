@@ -146,6 +146,67 @@ public:
         return runUntil([&] { return status() != SlotGame::GS_BUSY; });
     }
 
+    // A paid spin on `field` from its landing to the waiting win: the sounds its presentation starts, in
+    // order, the win action texts it shows, and how long it runs.
+    struct Presentation {
+        std::vector<std::string> sounds;
+        std::vector<std::string> actions;
+        std::int64_t durationMs = -1;
+    };
+    Presentation presentSpin(const SlotRules::Field& field) {
+        scriptSpin(field);
+        send(7);
+        Presentation shown;
+        const std::size_t mark = soundMark();
+        if (advanceUntil([&] { return !scrolling(); }) < 0) {
+            return shown;
+        }
+        std::string last;
+        shown.durationMs = advanceUntil([&] {
+            const std::string now = text("win_action_type_txt") + " " + text("win_action_paid_txt");
+            if (now != last && now != " ") {
+                shown.actions.push_back(now);
+            }
+            last = now;
+            return status() == SlotGame::GS_WIN;
+        });
+        for (const std::string& name : startedSince(mark)) {
+            if (name != "SoundWait" && name != "SoundReeling" && name != "SoundStopSpin") {
+                shown.sounds.push_back(name);
+            }
+        }
+        return shown;
+    }
+
+    // The pay-table pages on show, bottom first.
+    std::vector<vx::DisplayPtr> pages() const {
+        const vx::DisplayPtr layer = find("pay_table_layer_mc");
+        return layer ? layer->children() : std::vector<vx::DisplayPtr>{};
+    }
+    // The text of a field anywhere inside `root`, "(none)" when it has none of that name.
+    static std::string fieldText(const vx::DisplayPtr& root, const std::string& name) {
+        std::vector<vx::DisplayPtr> open{root};
+        while (!open.empty()) {
+            vx::DisplayPtr next = open.back();
+            open.pop_back();
+            if (next->name == name) {
+                if (auto field = std::dynamic_pointer_cast<vx::TextField>(next)) {
+                    return field->text();
+                }
+            }
+            open.insert(open.end(), next->children().begin(), next->children().end());
+        }
+        return "(none)";
+    }
+    // The frame of the win animation of the cell's clip; 0 when the cell has none.
+    int cellAnimationFrame(int cell) const {
+        vx::ClipPtr clip = game()->getSlotMc(cell / 3, cell % 3);
+        auto animation = clip && clip->numChildren() > 0
+                             ? std::dynamic_pointer_cast<vx::MovieClip>(clip->childAt(0))
+                             : nullptr;
+        return animation ? animation->currentFrame() : 0;
+    }
+
     std::unique_ptr<AppHarness> app;
 
 private:
