@@ -1,10 +1,8 @@
 // Brayloft's configuration and its own steps.
 #include "games/classic/BrayloftGame.h"
 
-#include "games/classic/BrayloftProperties.h"
 #include "games/nine_line/MariviqueGame.h"
 #include "shell/GameClient.h"
-#include "terminal/Terminal.h"
 
 SlotGame::Config BrayloftGame::brayloftConfig() {
     Config c = MariviqueGame::commonSoundsConfig();
@@ -22,10 +20,8 @@ SlotGame::Config BrayloftGame::brayloftConfig() {
     return c;
 }
 
-BrayloftGame::BrayloftGame(GameClient& holder)
-    : SlotGame(holder, BrayloftRules::instance(), *holder.terminal().brayloftProperties, brayloftConfig()) {
-    construct();
-}
+BrayloftGame::BrayloftGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, BrayloftRules::instance(), record, brayloftConfig()) {}
 
 SlotGame::Mask BrayloftGame::statusMask(int status) const {
     if (status != GS_IDLE) {

@@ -9,13 +9,14 @@
 #include <string>
 
 class GameClient;
+class GameProperties;
 
 class BrayloftGame final : public SlotGame, public RulesFacade<BrayloftRules> {
 public:
     // The reference game's reels and common sounds under Brayloft's names; Orbisca starts from it.
     static Config brayloftConfig();
 
-    explicit BrayloftGame(GameClient& holder);
+    BrayloftGame(GameClient& holder, GameProperties& record);
 
     Mask statusMask(int status) const override;
 

@@ -2,9 +2,7 @@
 #include "games/classic/OrbiscaGame.h"
 
 #include "games/classic/BrayloftGame.h"
-#include "games/classic/OrbiscaProperties.h"
 #include "shell/GameClient.h"
-#include "terminal/Terminal.h"
 
 SlotGame::Config OrbiscaGame::orbiscaConfig() {
     Config c = BrayloftGame::brayloftConfig();
@@ -15,10 +13,8 @@ SlotGame::Config OrbiscaGame::orbiscaConfig() {
     return c;
 }
 
-OrbiscaGame::OrbiscaGame(GameClient& holder)
-    : SlotGame(holder, OrbiscaRules::instance(), *holder.terminal().orbiscaProperties, orbiscaConfig()) {
-    construct();
-}
+OrbiscaGame::OrbiscaGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, OrbiscaRules::instance(), record, orbiscaConfig()) {}
 
 int OrbiscaGame::lineMarkFrame(const WinAction& action) const {
     const int first = action.cells.empty() ? 0 : action.cells.front() / SlotRules::ROWS;

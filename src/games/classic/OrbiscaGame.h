@@ -7,12 +7,13 @@
 #include "games/template/SlotGame.h"
 
 class GameClient;
+class GameProperties;
 
 class OrbiscaGame final : public SlotGame, public RulesFacade<OrbiscaRules> {
 public:
     static Config orbiscaConfig();
 
-    explicit OrbiscaGame(GameClient& holder);
+    OrbiscaGame(GameClient& holder, GameProperties& record);
 
 protected:
     int lineMarkFrame(const WinAction& action) const override;

@@ -3,10 +3,9 @@
 // children and sounds.
 #pragma once
 
-#include "games/classic/BrayloftGame.h"
-#include "games/classic/BrayloftProperties.h"
-#include "games/classic/OrbiscaGame.h"
-#include "games/classic/OrbiscaProperties.h"
+#include "games/GameCatalog.h"
+#include "games/classic/BrayloftRules.h"
+#include "games/classic/OrbiscaRules.h"
 #include "games/classic/ScatterClassicScript.h"
 #include "games/template/GameProperties.h"
 #include "games/template/SlotGameHarness.h"
@@ -46,8 +45,7 @@ public:
         AppHarness::Options options;
         options.terminalData = recordAt(credits, percentage);
         options.screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>();
-        options.screens.addGame<BrayloftGame>(BRAYLOFT);
-        options.screens.addGame<OrbiscaGame>(ORBISCA);
+        GameCatalog::addTo(options.screens);
         app = std::make_unique<AppHarness>(std::move(options));
         _title = gameId == BRAYLOFT ? "Brayloft" : "Orbisca";
         _path = std::string(AppHarness::PAGE_FRAME) + "/" + (gameId == BRAYLOFT ? "brayloft" : "orbisca") +
@@ -58,11 +56,7 @@ public:
     AppHarness* operator->() { return app.get(); }
 
     Terminal& terminal() { return app->shell().terminal(); }
-    GameProperties& record() {
-        Terminal& t = terminal();
-        return _gameId == BRAYLOFT ? static_cast<GameProperties&>(*t.brayloftProperties)
-                                   : static_cast<GameProperties&>(*t.orbiscaProperties);
-    }
+    GameProperties& record() { return GameProperties::of(terminal(), _gameId); }
     const SlotRules& rules() const {
         return _gameId == BRAYLOFT ? static_cast<const SlotRules&>(BrayloftRules::instance())
                                    : static_cast<const SlotRules&>(OrbiscaRules::instance());
