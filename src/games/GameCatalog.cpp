@@ -4,6 +4,10 @@
 
 #include "games/altered_reels/KesterlyGame.h"
 #include "games/altered_reels/KesterlyProperties.h"
+#include "games/classic/BrayloftGame.h"
+#include "games/classic/BrayloftProperties.h"
+#include "games/classic/OrbiscaGame.h"
+#include "games/classic/OrbiscaProperties.h"
 #include "games/nine_line/AmbrethilGame.h"
 #include "games/nine_line/AmbrethilProperties.h"
 #include "games/nine_line/FelgardeGame.h"
@@ -56,6 +60,8 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<FelgardeGame, FelgardeProperties, FelgardeRules>(5, "Felgarde", "FLG", 5),
         row<KesterlyGame, KesterlyProperties, KesterlyRules>(8, "Kesterly", "KST", 1),
         row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5),
+        row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1),
+        row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1),
         row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1),
     };
     return games;
