@@ -26,7 +26,7 @@ void SlotGame::takeWin() {
         static_cast<std::int64_t>(terminal.credits()) + units, std::numeric_limits<std::int32_t>::max());
     terminal.setCredits(static_cast<std::int32_t>(credited));
     takeSlow = true;
-    setMessageFrame(1);
+    setMessageFrame(MF_TEXT);
     setMessageText("");
     stopAllSounds();
     loopSound("SoundTakeSlow");
@@ -53,13 +53,8 @@ void SlotGame::takeWinAnimation() {
         return;
     }
     stopAllSounds();
-    if (game.gamble > 0) {
-        setMessageFrame(5);
-    } else if (game.freeGames > 0) {
-        setMessageFrame(6);
-    } else {
-        setMessageFrame(2);
-    }
+    // The win is on the meter by now, so the idle frame is never the one without credits.
+    setMessageFrame(idleMessageFrame());
     holder.intervalsHolder().removeInterval(key("TakeWin"));
     setText(winTxt, "WINNER PAID " + std::to_string(takeWinPaid));
     holder.showCredits = guarded([this] { showCredits(); });
