@@ -94,7 +94,8 @@ void GameClient::build(double displayWidth, double displayHeight, std::optional<
     listenToKeys(stage());
     _pageLoader = std::make_unique<PageLoader>(*this);
     // The terminal may refresh the guide while it reads the record; updateHelp sees no terminal yet then.
-    _terminal = std::make_unique<Terminal>(terminalData, std::move(saveData), [this] { updateHelp(); });
+    _terminal = std::make_unique<Terminal>(
+        terminalData, std::move(saveData), [this] { updateHelp(); }, _screens.records);
     _built = true;
 
     if (!_terminal->hasAdminPassword()) {

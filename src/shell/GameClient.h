@@ -7,6 +7,7 @@
 #include "platform/MovieClip.h"
 #include "platform/TextField.h"
 #include "shell/PageLoader.h"
+#include "terminal/GameRecord.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,12 +46,15 @@ public:
     using ControlPanelFactory = std::function<PageLoader::Page(GameClient&, int page)>;
 
     // The page classes the shell builds, filled by the code that links them in: one line per class.
-    //   screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>().addGame<MariviqueGame>(1);
+    //   screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>().addGame(id, factory);
     // An opener whose class is not registered builds and loads nothing, as an id outside the game table does.
     struct Screens {
         PageFactory lobby;
         ControlPanelFactory controlPanel;
         std::map<int, PageFactory> games;
+        // The game records the terminal builds, in building order; the games above register them with
+        // their screens.
+        GameRecordFactories records;
 
         template <class T> Screens& setLobby() {
             lobby = [](GameClient& holder) { return PageLoader::Page::of(std::make_shared<T>(holder)); };
@@ -64,6 +68,10 @@ public:
         }
         template <class T> Screens& addGame(int id) {
             games[id] = [](GameClient& holder) { return PageLoader::Page::of(std::make_shared<T>(holder)); };
+            return *this;
+        }
+        Screens& addGame(int id, PageFactory factory) {
+            games[id] = std::move(factory);
             return *this;
         }
     };
