@@ -39,10 +39,11 @@ std::string hideKey(int reel) {
 
 SlotGame::Config DroskelGame::droskelConfig() {
     Config c = OddReelBonus::config("Droskel", "DRK", {});
-    c.combsSounds = {"Win0", "Win1", "Win2", "Win3", "Ring0", "Ring1", "Ring2", "DRKSlot5", "DRKSlot6", "DRKSlot7"};
+    c.combsSounds = {"Win0",  "Win1",  "Win2",     "Win3",     "Ring0",
+                     "Ring1", "Ring2", "DRKSlot5", "DRKSlot6", "DRKSlot7"};
     c.combsTimeouts = {579, 743, 1718, 4330, 1136, 2591, 3569, 3000, 2900, 9300};
-    c.combsTimeoutIndexes = {{-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
-                             {-1, -1, 1, 2, 3}, {-1, 0, 1, 7, 7},   {-1, 0, 1, 8, 8},   {-1, 0, 1, 9, 9},
+    c.combsTimeoutIndexes = {{-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},   {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
+                             {-1, -1, 1, 2, 3}, {-1, 0, 1, 7, 7},    {-1, 0, 1, 8, 8},  {-1, 0, 1, 9, 9},
                              {-1, 0, 1, 9, 9},  {-1, -1, -1, -1, -1}};
     c.rings = {{10000, 6}, {1000, 5}, {100, 4}};
     c.waitShowBonusTimeout = 2900;
@@ -115,7 +116,8 @@ void DroskelGame::startScrolling() {
                     continue;
                 }
                 wait = std::max(wait, playAnimation(cellArt(reel * ROWS + row), "f4"));
-                (*frames)[static_cast<std::size_t>(reel)] = symbol == DroskelRules::WOMAN ? row + 1 : -(row + 1);
+                (*frames)[static_cast<std::size_t>(reel)] =
+                    symbol == DroskelRules::WOMAN ? row + 1 : -(row + 1);
             }
         }
     }
@@ -183,7 +185,8 @@ void DroskelGame::getScrollingGameResult() {
 }
 
 int DroskelGame::fillerSymbol(int reel, std::span<const int> exclude) const {
-    return droskel().getRandomSlot(exclude, reel, DroskelRules::barredSymbol(record().bonusFrames, reel), true);
+    return droskel().getRandomSlot(exclude, reel, DroskelRules::barredSymbol(record().bonusFrames, reel),
+                                   true);
 }
 
 void DroskelGame::endReelSounds() {
@@ -211,7 +214,8 @@ void DroskelGame::showWin() {
         std::array<int, REELS> cells{};
         for (int r = 0; r < REELS; ++r) {
             cells[static_cast<std::size_t>(r)] = r * ROWS + rows[static_cast<std::size_t>(r)];
-            symbols[static_cast<std::size_t>(r)] = game.slots[static_cast<std::size_t>(cells[static_cast<std::size_t>(r)])];
+            symbols[static_cast<std::size_t>(r)] =
+                game.slots[static_cast<std::size_t>(cells[static_cast<std::size_t>(r)])];
         }
         const std::array<int, REELS> marks = DroskelRules::lineMarks(frames, rows);
         const SlotRules::LineWin lineWin = droskel().getLineWin(symbols, frames ? &marks : nullptr);
@@ -373,8 +377,9 @@ void DroskelGame::initPayTable(const vx::ClipPtr& page) {
         for (int count = 1; count <= REELS; ++count) {
             const std::string name = "slot_" + std::to_string(symbol) + "_" + std::to_string(count) + "_txt";
             if (vx::TextPtr field = fieldNamed(*page, name)) {
-                field->setText(std::to_string(payTable[static_cast<std::size_t>(symbol)][static_cast<std::size_t>(count - 1)] *
-                                              game.betPerLine));
+                field->setText(std::to_string(
+                    payTable[static_cast<std::size_t>(symbol)][static_cast<std::size_t>(count - 1)] *
+                    game.betPerLine));
             }
         }
     }

@@ -1,4 +1,4 @@
-// The catalog's nine-line games (five reels, nine lines) as rows for table tests: their rules and a way to
+// The catalog's nine-line family as rows for table tests: their rules and a way to
 // build their records.
 #pragma once
 
@@ -22,7 +22,7 @@ inline const std::vector<NineLineGame>& nineLineGames() {
     static const std::vector<NineLineGame> games = [] {
         std::vector<NineLineGame> rows;
         for (const GameEntry& entry : GameCatalog::all()) {
-            if (entry.rules.reels() != 5 || entry.rules.tables().payLines.size() != 9) {
+            if (entry.family != GameFamily::NineLine) {
                 continue;
             }
             auto make = [&entry](std::function<void()> onSave) {
