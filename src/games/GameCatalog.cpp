@@ -2,6 +2,10 @@
 // record draws its starting field from the random source, so a later game slots in at its own place.
 #include "games/GameCatalog.h"
 
+#include "games/classic/BrayloftGame.h"
+#include "games/classic/BrayloftProperties.h"
+#include "games/classic/OrbiscaGame.h"
+#include "games/classic/OrbiscaProperties.h"
 #include "games/nine_line/AmbrethilGame.h"
 #include "games/nine_line/AmbrethilProperties.h"
 #include "games/nine_line/FelgardeGame.h"
@@ -61,6 +65,8 @@ const std::vector<GameEntry>& GameCatalog::all() {
                                                                 GameFamily::NineLine),
         row<FelgardeGame, FelgardeProperties, FelgardeRules>(5, "Felgarde", "FLG", 5, GameFamily::NineLine),
         row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5, GameFamily::NineLine),
+        row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1, GameFamily::Classic),
+        row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1, GameFamily::Classic),
         row<DroskelGame, DroskelProperties, DroskelRules>(15, "Droskel", "DRK", 1, GameFamily::OddReel),
         row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1, GameFamily::NineLine),
     };
