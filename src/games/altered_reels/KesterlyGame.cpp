@@ -19,7 +19,9 @@ const std::array<const char*, 8> BACKGROUND_PARTS = {
 };
 
 std::string label(int number) {
-    return "f" + std::to_string(number);
+    std::string text = "f";
+    text += std::to_string(number);
+    return text;
 }
 
 vx::ClipPtr animationOf(const vx::ClipPtr& clipMc) {

@@ -1,6 +1,7 @@
 // Kesterly's tables and its stacked-wild column.
 #include "games/altered_reels/KesterlyRules.h"
 
+#include "games/nine_line/MariviqueRules.h"
 #include "shell/Common.h"
 
 #include <algorithm>
@@ -11,25 +12,24 @@ namespace {
 constexpr int WILD_BLOCK = 3;
 
 SlotRules::Tables kesterlyTables() {
-    SlotRules::Tables t;
-    t.reels = 5;
+    SlotRules::Tables t = MariviqueRules::referenceTables();
     t.distributionArray = {20, 20, 20, 20, 14, 14, 10, 10, 8, 8, 4, 4, 4};
     t.bonusSlotAdd = 2;
-    t.bonusSlotIndex = 12;
-    t.wildSlotIndex = 11;
     t.freeGames = 20;
     t.bonusMulti = 4;
     t.nullSlotsDivisor = 120;
-    t.payTable = {
-        {0, 2, 5, 25, 100},    {0, 0, 5, 25, 100},    {0, 0, 5, 25, 100},     {0, 0, 5, 25, 100},
-        {0, 0, 10, 50, 200},   {0, 0, 10, 50, 200},   {0, 0, 15, 100, 500},   {0, 0, 15, 100, 500},
-        {0, 0, 25, 200, 1000}, {0, 0, 25, 200, 1000}, {0, 5, 100, 500, 5000}, {0, 5, 100, 500, 5000},
-        {0, 2, 5, 20, 500},
-    };
-    t.payLines = {
-        {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2},
-        {1, 0, 0, 0, 1}, {1, 2, 2, 2, 1}, {0, 0, 1, 2, 2}, {2, 2, 1, 0, 0},
-    };
+    for (const int symbol : {4, 5}) {
+        t.payTable[symbol] = {0, 0, 10, 50, 200};
+    }
+    for (const int symbol : {6, 7}) {
+        t.payTable[symbol] = {0, 0, 15, 100, 500};
+    }
+    for (const int symbol : {8, 9}) {
+        t.payTable[symbol] = {0, 0, 25, 200, 1000};
+    }
+    // The wild pays symbol 10's row and doubles nothing.
+    t.payTable[10] = {0, 5, 100, 500, 5000};
+    t.payTable[11] = t.payTable[10];
     t.wildMultiplier = 1;
     t.budgetShare = SlotRules::BudgetShare::PRODUCT_FIRST;
     return t;
