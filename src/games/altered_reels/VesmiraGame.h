@@ -1,0 +1,18 @@
+// The screen of game id 66: the staged-reveal design under the title "Vesmira", on its own rules, record,
+// assets and sounds.
+#pragma once
+
+#include "games/altered_reels/StagedRevealGame.h"
+#include "games/altered_reels/VesmiraRules.h"
+
+class GameProperties;
+class Terminal;
+
+struct VesmiraNames {
+    using Rules = VesmiraRules;
+    static constexpr const char* title = "Vesmira";
+    static constexpr const char* shortForm = "VSM";
+    static GameProperties& record(Terminal& terminal);
+};
+
+using VesmiraGame = StagedRevealGame<VesmiraNames>;
