@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,16 @@ public:
 
     using Mask = std::array<int, CTRL_CODES>;
 
+    // The looks of the scatter on one reel, labels of its symbol clip's first child: standing and winning
+    // in paid spins, standing and winning in the free-games mode. A standing look is shown and stopped, a
+    // winning one played from its start.
+    struct BonusLabels {
+        std::string standing;
+        std::string winning;
+        std::string freeStanding;
+        std::string freeWinning;
+    };
+
     // The values of one game's screen. The game fills every table; the constants carry the template's values.
     struct Config {
         std::string title;     // prefix of the game's assets, timer keys and input blocks ("Marivique")
@@ -69,6 +80,16 @@ public:
         std::vector<std::vector<int>> combsTimeoutIndexes;
         // The rings played before the combination sound: {least win in credits, entry}, highest first.
         std::vector<std::pair<int, int>> rings;
+
+        // The scatter's own looks, for a scatter whose art differs by reel and mode: per reel the labels of
+        // its symbol clip's first child (BonusLabels). Empty: the scatter's art is like every symbol's.
+        std::vector<BonusLabels> bonusLabels;
+        // Reel fillers draw from the free-games strip only in the free-games mode (freeGamesMode), not
+        // already while the spin that opens a series lands.
+        bool fillersFollowFreeGamesMode = false;
+        // A spin that awards free games without a scatter pay shows a last action "BONUS PAYS" with no
+        // amount, sound or time of its own, and its scatter cells win.
+        bool bonusAction = false;
 
         std::vector<int> bets; // the bet-per-line ladder
         std::vector<std::string> infoPagesClass;
@@ -146,6 +167,13 @@ protected:
     virtual void endScrolling();
     // The symbol that enters reel `reel` when its counter has fallen to `counter`.
     virtual int nextReelSymbol(int reel, int counter);
+    // A random symbol passing on a reel, other than those excluded.
+    int fillerSymbol(int reel, std::span<const int> exclude) const;
+    // Puts a symbol on a reel's clip, with the scatter's standing look of that reel and mode.
+    void showReelSymbol(const vx::ClipPtr& clipMc, int reel, int symbol) const;
+    // The free-games mode of the screen's looks and of the presentation's valuation: from the first free
+    // spin of a series to its end.
+    virtual bool freeGamesMode() const;
     virtual void stopScrolling();
     virtual void endReelSounds();
     virtual void playAddScrollSound();
@@ -163,6 +191,8 @@ protected:
     // The multiplier of the spin just landed: bonusMulti in free spins, 1 otherwise and on the trigger spin.
     virtual int spinMultiplier() const;
     virtual std::vector<WinAction> getWinActions(int multiplier) const;
+    // Starts a winning cell's art: from "f1", or the scatter's winning look of its reel and mode.
+    void startCellWin(int cell);
 
     // Taking a win.
     virtual void takeWin();

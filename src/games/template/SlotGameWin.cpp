@@ -58,7 +58,7 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
             cells[r] = static_cast<int>(r) * ROWS + rows[r];
             symbols[r] = game.slots[static_cast<std::size_t>(cells[r])];
         }
-        const SlotRules::LineWin lineWin = _rules.lineWin(symbols);
+        const SlotRules::LineWin lineWin = _rules.spinLineWin(symbols, freeGamesMode());
         if (lineWin.pay <= 0) {
             continue;
         }
@@ -73,9 +73,10 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
     }
     const int scatters = scatterCount();
     const int pay = scatters > 0 ? _rules.scatterWin(game.slots, game.lines) : 0;
-    if (pay > 0) {
+    const bool bonus = pay == 0 && _config.bonusAction && isBonusAward();
+    if (pay > 0 || bonus) {
         WinAction action;
-        action.type = WinAction::SCATTER;
+        action.type = bonus ? WinAction::BONUS : WinAction::SCATTER;
         action.win = pay * game.betPerLine * multiplier;
         action.slot = tables.bonusSlotIndex;
         action.slots = scatters;
@@ -97,7 +98,7 @@ void SlotGame::showWin() {
     winnerPaid = 0;
     showWinStarted = false;
     animationEnded = false;
-    totalWin = _rules.fieldWin(game.slots, game.lines) * game.betPerLine * multiplier;
+    totalWin = _rules.spinWin(game.slots, game.lines, freeGamesMode()) * game.betPerLine * multiplier;
     if (winActions.empty()) {
         block(key("ShowWin"), false);
         leadOnAfterWin(false);
@@ -105,16 +106,29 @@ void SlotGame::showWin() {
     }
     for (const WinAction& action : winActions) {
         for (int cell : action.cells) {
-            vx::ClipPtr cellMc = getSlotMc(cell / ROWS, cell % ROWS);
-            auto animation = cellMc && cellMc->numChildren() > 0
-                                 ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
-                                 : nullptr;
-            if (animation) {
-                animation->gotoAndPlay("f1");
-            }
+            startCellWin(cell);
         }
     }
     showWinAnimation();
+}
+
+void SlotGame::startCellWin(int cell) {
+    const int reel = cell / ROWS;
+    vx::ClipPtr cellMc = getSlotMc(reel, cell % ROWS);
+    auto animation = cellMc && cellMc->numChildren() > 0
+                         ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
+                         : nullptr;
+    if (!animation) {
+        return;
+    }
+    std::string label = "f1";
+    const auto looks = static_cast<std::size_t>(reel);
+    if (game.slots[static_cast<std::size_t>(cell)] == _rules.tables().bonusSlotIndex &&
+        looks < _config.bonusLabels.size()) {
+        const BonusLabels& labels = _config.bonusLabels[looks];
+        label = freeGamesMode() ? labels.freeWinning : labels.winning;
+    }
+    animation->gotoAndPlay(label);
 }
 
 void SlotGame::showWinAnimation() {
@@ -151,8 +165,11 @@ int SlotGame::showWinAction(int index) {
     const WinAction& action = winActions.at(static_cast<std::size_t>(index));
     winnerPaid += action.win;
     setText(winActionTypeTxt, upperCase(action.type) + " PAYS");
-    setText(winActionPaidTxt, std::to_string(action.win));
+    setText(winActionPaidTxt, action.isBonus() ? "" : std::to_string(action.win));
     showWinnerPaid();
+    if (action.isBonus()) {
+        return 0;
+    }
 
     if (action.isLine() && linesWinMc) {
         vx::ClipPtr& mark = linesMc.at(static_cast<std::size_t>(action.line - 1));

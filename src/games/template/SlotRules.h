@@ -30,6 +30,9 @@ public:
     using Column = std::array<int, ROWS>;
     // Candidates drawn against the budget before a spin falls back to a losing field.
     static constexpr int MAX_CANDIDATES = 1001;
+    // Fields drawn in search of a losing field before the search gives up with an error: real tables find
+    // one within a few draws, so running out means the tables cannot lose, and the one thread must not spin.
+    static constexpr int MAX_NULL_FIELD_DRAWS = 100000;
 
     // How a paid spin's stake feeds the budget; the orders differ in the last bit of the real.
     enum class BudgetShare {
@@ -53,6 +56,13 @@ public:
         int wildMultiplier = 2;                 // how a wild in a run multiplies its pay; 1 for no doubling
         BudgetShare budgetShare = BudgetShare::PERCENTAGE_FIRST;
         double fixedBudgetShare = 0.95;
+        // The reels on which the scatter may land; empty for every reel. A draw for any other reel skips it.
+        std::vector<int> bonusReels;
+        // In free spins the scatter counts as the wild on every line; a losing field then is one that pays
+        // nothing valued so and awards no free games, so it loses in paid and free spins alike.
+        bool bonusWildInFreeGames = false;
+        // Free spins draw from the whole strip, whatever the series total (no cut by awards).
+        bool freeGamesReachWholeStrip = false;
     };
 
     // The best run of a line: pay in bets per line, its symbol (-1 when none) and its length (0 when none).
@@ -88,10 +98,15 @@ public:
     // else min(round(total / freeGames − 1), raised scatter weight − 1), halves rounded up.
     virtual int stripCut(int freeGamesTotal) const;
 
+    // Whether the scatter may land on this reel (bonusReels).
+    bool canHoldBonus(int reel) const;
+
     // Draw steps. `plain` picks the platform's source, false the shared pool.
     virtual int drawSlot(std::span<const int> exclude, int freeGamesTotal, bool plain) const;
-    // Three different symbols, then shuffled into rows 0 to 2.
-    virtual Column drawColumn(int freeGamesTotal, bool plain) const;
+    // drawSlot for one reel: the scatter is left out on a reel that cannot hold it.
+    int drawReelSlot(std::span<const int> exclude, int reel, int freeGamesTotal, bool plain) const;
+    // Three different symbols of the reel, then shuffled into rows 0 to 2.
+    virtual Column drawColumn(int reel, int freeGamesTotal, bool plain) const;
     virtual Field drawSlots(int freeGamesTotal, bool plain) const;
     // Fields from the base strip and the platform's source until one is a losing field.
     virtual Field drawNullSlots() const;
@@ -104,6 +119,10 @@ public:
     virtual int scatterWin(const Field& field, int lines) const;
     // The scatter's pay plus every played line's pay.
     virtual int fieldWin(const Field& field, int lines) const;
+    // The valuation of a spin of either kind: in a free spin of a game whose scatter is wild there
+    // (bonusWildInFreeGames), every scatter counts as the wild on the lines; otherwise lineWin and fieldWin.
+    LineWin spinLineWin(std::span<const int> line, bool freeSpin) const;
+    int spinWin(const Field& field, int lines, bool freeSpin) const;
 
     // Units that a paid spin of this stake adds to the budget.
     virtual double budgetShare(double stakeUnits, double percentage) const;
