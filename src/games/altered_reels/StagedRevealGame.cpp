@@ -27,9 +27,9 @@ template <class Names> SlotGame::Config StagedRevealGame<Names>::stagedRevealCon
 }
 
 template <class Names>
-StagedRevealGame<Names>::StagedRevealGame(GameClient& holder)
-    : SlotGame(holder, Names::Rules::instance(), Names::record(holder.terminal()), stagedRevealConfig()),
-      _reveal(holder.intervalsHolder(),
+StagedRevealGame<Names>::StagedRevealGame(GameClient& client)
+    : SlotGame(client, Names::Rules::instance(), Names::record(client.terminal()), stagedRevealConfig()),
+      _reveal(client.intervalsHolder(),
               StagedReveal::Settings{config().title, config().shortForm + "BonusSlot",
                                      Names::Rules::instance().tables().bonusSlotIndex,
                                      static_cast<double>(config().slotWidth + config().slotDeltaX),

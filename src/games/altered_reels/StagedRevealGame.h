@@ -21,7 +21,7 @@ class StagedRevealGame final : public SlotGame, public RulesFacade<typename Name
 public:
     static Config stagedRevealConfig();
 
-    explicit StagedRevealGame(GameClient& holder);
+    explicit StagedRevealGame(GameClient& client);
 
     const StagedReveal& reveal() const { return _reveal; }
 

@@ -268,6 +268,6 @@ TEST_P(StagedRevealGames, AutoplayResumesWithTheFirstFreeSpinAndItsEndLeavesTheR
 }
 
 INSTANTIATE_TEST_SUITE_P(BevanesseAndVesmira, StagedRevealGames, ::testing::ValuesIn(vx::test::revealGames()),
-                         [](const ::testing::TestParamInfo<RevealGame>& info) { return info.param.title; });
+                         [](const ::testing::TestParamInfo<RevealGame>& row) { return row.param.title; });
 
 } // namespace

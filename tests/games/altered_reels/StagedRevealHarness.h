@@ -48,14 +48,14 @@ public:
     // A free spin from its key press to its stopScrolling.
     static constexpr std::int64_t REVEAL_MS = 15 * 250 + 450 + 250;
 
-    StagedRevealHarness(RevealGame names, std::int32_t credits, int percentage = 88)
-        : names(std::move(names)) {
+    StagedRevealHarness(RevealGame which, std::int32_t credits, int percentage = 88)
+        : names(std::move(which)) {
         AppHarness::Options options;
         options.terminalData = recordAt(credits, percentage);
         options.screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>();
         options.screens.addGame<BevanesseGame>(2).addGame<VesmiraGame>(66);
         app = std::make_unique<AppHarness>(std::move(options));
-        std::string lower = this->names.title;
+        std::string lower = names.title;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         _path = std::string(AppHarness::PAGE_FRAME) + "/" + lower + "_game_mc/";
