@@ -2,6 +2,10 @@
 // record draws its starting field from the random source, so a later game slots in at its own place.
 #include "games/GameCatalog.h"
 
+#include "games/altered_reels/BevanesseGame.h"
+#include "games/altered_reels/BevanesseProperties.h"
+#include "games/altered_reels/VesmiraGame.h"
+#include "games/altered_reels/VesmiraProperties.h"
 #include "games/nine_line/AmbrethilGame.h"
 #include "games/nine_line/AmbrethilProperties.h"
 #include "games/nine_line/FelgardeGame.h"
@@ -49,10 +53,12 @@ GameEntry row(int id, std::string title, std::string shortForm, int recordGameId
 const std::vector<GameEntry>& GameCatalog::all() {
     static const std::vector<GameEntry> games = {
         row<MariviqueGame, MariviqueProperties, MariviqueRules>(1, "Marivique", "MVQ", 1),
+        row<BevanesseGame, BevanesseProperties, BevanesseRules>(2, "Bevanesse", "BVN", 2),
         row<WenderlooGame, WenderlooProperties, WenderlooRules>(3, "Wenderloo", "WDL", 1),
         row<AmbrethilGame, AmbrethilProperties, AmbrethilRules>(4, "Ambrethil", "AMBR", 1),
         row<FelgardeGame, FelgardeProperties, FelgardeRules>(5, "Felgarde", "FLG", 5),
         row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5),
+        row<VesmiraGame, VesmiraProperties, VesmiraRules>(66, "Vesmira", "VSM", 2),
         row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1),
     };
     return games;

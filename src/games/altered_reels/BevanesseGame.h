@@ -5,14 +5,10 @@
 #include "games/altered_reels/BevanesseRules.h"
 #include "games/altered_reels/StagedRevealGame.h"
 
-class GameProperties;
-class Terminal;
-
 struct BevanesseNames {
     using Rules = BevanesseRules;
     static constexpr const char* title = "Bevanesse";
     static constexpr const char* shortForm = "BVN";
-    static GameProperties& record(Terminal& terminal);
 };
 
 using BevanesseGame = StagedRevealGame<BevanesseNames>;

@@ -27,15 +27,13 @@ template <class Names> SlotGame::Config StagedRevealGame<Names>::stagedRevealCon
 }
 
 template <class Names>
-StagedRevealGame<Names>::StagedRevealGame(GameClient& client)
-    : SlotGame(client, Names::Rules::instance(), Names::record(client.terminal()), stagedRevealConfig()),
+StagedRevealGame<Names>::StagedRevealGame(GameClient& client, GameProperties& record)
+    : SlotGame(client, Names::Rules::instance(), record, stagedRevealConfig()),
       _reveal(client.intervalsHolder(),
               StagedReveal::Settings{config().title, config().shortForm + "BonusSlot",
                                      Names::Rules::instance().tables().bonusSlotIndex,
                                      static_cast<double>(config().slotWidth + config().slotDeltaX),
-                                     static_cast<double>(config().slotHeight)}) {
-    construct();
-}
+                                     static_cast<double>(config().slotHeight)}) {}
 
 template <class Names> bool StagedRevealGame<Names>::isFreeSpin() const {
     return game.freeGames > 0 && game.freeGame > 0;

@@ -13,15 +13,14 @@
 
 class GameClient;
 class GameProperties;
-class Terminal;
 
-// `Names` gives `Rules`, `title`, `shortForm` and `record(Terminal&)`.
+// `Names` gives the game's `Rules`, its `title` and its sounds' `shortForm`.
 template <class Names>
 class StagedRevealGame final : public SlotGame, public RulesFacade<typename Names::Rules> {
 public:
     static Config stagedRevealConfig();
 
-    explicit StagedRevealGame(GameClient& client);
+    StagedRevealGame(GameClient& client, GameProperties& record);
 
     const StagedReveal& reveal() const { return _reveal; }
 

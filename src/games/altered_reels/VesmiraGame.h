@@ -5,14 +5,10 @@
 #include "games/altered_reels/StagedRevealGame.h"
 #include "games/altered_reels/VesmiraRules.h"
 
-class GameProperties;
-class Terminal;
-
 struct VesmiraNames {
     using Rules = VesmiraRules;
     static constexpr const char* title = "Vesmira";
     static constexpr const char* shortForm = "VSM";
-    static GameProperties& record(Terminal& terminal);
 };
 
 using VesmiraGame = StagedRevealGame<VesmiraNames>;

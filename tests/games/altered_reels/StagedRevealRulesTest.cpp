@@ -3,6 +3,7 @@
 #include "games/altered_reels/BevanesseProperties.h"
 #include "games/altered_reels/BevanesseRules.h"
 #include "games/altered_reels/StagedReveal.h"
+#include "games/altered_reels/StagedRevealHarness.h"
 #include "games/altered_reels/VesmiraProperties.h"
 #include "games/altered_reels/VesmiraRules.h"
 #include "games/template/ScriptedRuntime.h"
@@ -15,14 +16,7 @@
 
 namespace {
 
-// A field with the scatter on the given cells and symbols that pay nothing elsewhere.
-SlotRules::Field scattersAt(std::vector<int> cells) {
-    SlotRules::Field field = {0, 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 0, 4, 5, 3};
-    for (int cell : cells) {
-        field[static_cast<std::size_t>(cell)] = 12;
-    }
-    return field;
-}
+using vx::test::scattersAt;
 
 TEST(StagedRevealRules, EachGameKeepsItsOwnStripWithTheScatterRaisedOnce) {
     ScriptedRuntime rt;
