@@ -6,6 +6,10 @@
 #include "games/altered_reels/BevanesseProperties.h"
 #include "games/altered_reels/VesmiraGame.h"
 #include "games/altered_reels/VesmiraProperties.h"
+#include "games/classic/BrayloftGame.h"
+#include "games/classic/BrayloftProperties.h"
+#include "games/classic/OrbiscaGame.h"
+#include "games/classic/OrbiscaProperties.h"
 #include "games/nine_line/AmbrethilGame.h"
 #include "games/nine_line/AmbrethilProperties.h"
 #include "games/nine_line/FelgardeGame.h"
@@ -58,6 +62,8 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<AmbrethilGame, AmbrethilProperties, AmbrethilRules>(4, "Ambrethil", "AMBR", 1),
         row<FelgardeGame, FelgardeProperties, FelgardeRules>(5, "Felgarde", "FLG", 5),
         row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5),
+        row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1),
+        row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1),
         row<VesmiraGame, VesmiraProperties, VesmiraRules>(66, "Vesmira", "VSM", 2),
         row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1),
     };
