@@ -7,6 +7,7 @@
 #include "games/nine_line/QuortelaProperties.h"
 #include "games/nine_line/ThalveryProperties.h"
 #include "games/nine_line/WenderlooProperties.h"
+#include "games/odd_reel/OstrevanProperties.h"
 #include "terminal/PasswordHash.h"
 
 #include <charconv>
@@ -165,6 +166,7 @@ Terminal::Terminal(const std::optional<std::string>& terminalData, SaveCallback 
     felgardeProperties = std::make_unique<FelgardeProperties>(save);
     quortelaProperties = std::make_unique<QuortelaProperties>(save);
     thalveryProperties = std::make_unique<ThalveryProperties>(save);
+    ostrevanProperties = std::make_unique<OstrevanProperties>(save);
 
     _updateHelpStatus = std::move(updateHelpStatus);
     _saveData = std::move(saveData);

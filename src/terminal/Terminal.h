@@ -15,6 +15,7 @@ class AmbrethilProperties;
 class FelgardeProperties;
 class QuortelaProperties;
 class ThalveryProperties;
+class OstrevanProperties;
 
 class Terminal {
 public:
@@ -84,6 +85,7 @@ public:
     std::unique_ptr<FelgardeProperties> felgardeProperties;
     std::unique_ptr<QuortelaProperties> quortelaProperties;
     std::unique_ptr<ThalveryProperties> thalveryProperties;
+    std::unique_ptr<OstrevanProperties> ostrevanProperties;
 
 private:
     void readRecord(const std::string& text);

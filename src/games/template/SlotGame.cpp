@@ -417,10 +417,10 @@ void SlotGame::initSlots() {
         const int* rows = &game.slots[static_cast<std::size_t>(r * ROWS)];
         for (int k = 0; k < CLIPS_PER_REEL; ++k) {
             const int symbol =
-                k == 0 ? _rules.drawSlot(std::vector<int>{rows[0], rows[1]}, 0, true) : rows[k - 1];
+                k == 0 ? reelFiller(r, std::vector<int>{rows[0], rows[1]}, false) : rows[k - 1];
             vx::ClipPtr clipMc = AssetRegistry::createClip(slotClass);
             slotsLayer->addChild(clipMc);
-            clipMc->gotoAndStop(symbol + 1);
+            showReelSymbol(clipMc, symbol);
             clipMc->x = r * (_config.slotDeltaX + _config.slotWidth);
             clipMc->y = (k - 1) * _config.slotHeight;
             slotsMc[static_cast<std::size_t>(r * CLIPS_PER_REEL + k)] = clipMc;
@@ -429,6 +429,14 @@ void SlotGame::initSlots() {
             slots[static_cast<std::size_t>(r * ROWS + j)] = rows[j];
         }
     }
+}
+
+int SlotGame::reelFiller(int, std::span<const int> exclude, bool turning) const {
+    return _rules.drawSlot(exclude, turning ? game.freeGames : 0, true);
+}
+
+void SlotGame::showReelSymbol(const vx::ClipPtr& clipMc, int symbol) {
+    clipMc->gotoAndStop(symbol + 1);
 }
 
 bool SlotGame::freeSpinPending() const {
@@ -518,12 +526,11 @@ void SlotGame::runScrolling() {
             const vx::ClipPtr& clipMc = slotsMc[static_cast<std::size_t>(r * CLIPS_PER_REEL + k)];
             if (std::lround(clipMc->y) == std::lround(bottom)) {
                 int* tracked = &slots[static_cast<std::size_t>(r * ROWS)];
-                const int symbol =
-                    _rules.drawSlot(std::vector<int>{tracked[0], tracked[1]}, game.freeGames, true);
+                const int symbol = reelFiller(r, std::vector<int>{tracked[0], tracked[1]}, true);
                 tracked[2] = tracked[1];
                 tracked[1] = tracked[0];
                 tracked[0] = symbol;
-                clipMc->gotoAndStop(symbol + 1);
+                showReelSymbol(clipMc, symbol);
                 clipMc->y = -_config.slotHeight;
             }
             clipMc->y += _config.scrollStepY;
@@ -534,10 +541,10 @@ void SlotGame::runScrolling() {
 int SlotGame::nextReelSymbol(int reel, int counter) {
     const int* tracked = &slots[static_cast<std::size_t>(reel * ROWS)];
     const int* result = &game.slots[static_cast<std::size_t>(reel * ROWS)];
-    auto filler = [this, tracked](std::vector<int> exclude) {
+    auto filler = [this, reel, tracked](std::vector<int> exclude) {
         exclude.push_back(tracked[1]);
         exclude.push_back(tracked[2]);
-        return _rules.drawSlot(exclude, game.freeGames, true);
+        return reelFiller(reel, exclude, true);
     };
     switch (counter) {
     case 0:
@@ -577,7 +584,7 @@ void SlotGame::endScrolling() {
             if (counter == COUNTER_ROW_0 && stopScrollingSounds[reel].empty()) {
                 playSound("SoundStopSpin");
             }
-            clips[k]->gotoAndStop(symbol + 1);
+            showReelSymbol(clips[k], symbol);
             clips[k]->y = -_config.slotHeight;
             break;
         }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,12 @@ protected:
     virtual std::string scatterLandingSound(int scatterNumber) const;
     virtual void runScrolling();
     virtual void endScrolling();
+    // A symbol for reel `reel` that is none of `exclude`: the hidden one above the reel at construction, or
+    // one that passes while the reel turns or lands (`turning`). The rules' draw, with the record's free
+    // games while turning.
+    virtual int reelFiller(int reel, std::span<const int> exclude, bool turning) const;
+    // Puts a symbol on a reel clip: the clip's frame.
+    virtual void showReelSymbol(const vx::ClipPtr& clipMc, int symbol);
     // The symbol that enters reel `reel` when its counter has fallen to `counter`.
     virtual int nextReelSymbol(int reel, int counter);
     virtual void stopScrolling();
@@ -163,6 +170,10 @@ protected:
     // The multiplier of the spin just landed: bonusMulti in free spins, 1 otherwise and on the trigger spin.
     virtual int spinMultiplier() const;
     virtual std::vector<WinAction> getWinActions(int multiplier) const;
+    // The landed field's pay in bets per line, as the presentation values it: the rules' field win.
+    virtual int landedFieldWin() const;
+    // The label from which a winning cell's animation plays: "f1".
+    virtual std::string cellWinLabel(int cell) const;
 
     // Taking a win.
     virtual void takeWin();

@@ -89,6 +89,14 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
     return actions;
 }
 
+int SlotGame::landedFieldWin() const {
+    return _rules.fieldWin(game.slots, game.lines);
+}
+
+std::string SlotGame::cellWinLabel(int) const {
+    return "f1";
+}
+
 void SlotGame::showWin() {
     block(key("ShowWin"), true);
     const int multiplier = spinMultiplier();
@@ -97,7 +105,7 @@ void SlotGame::showWin() {
     winnerPaid = 0;
     showWinStarted = false;
     animationEnded = false;
-    totalWin = _rules.fieldWin(game.slots, game.lines) * game.betPerLine * multiplier;
+    totalWin = landedFieldWin() * game.betPerLine * multiplier;
     if (winActions.empty()) {
         block(key("ShowWin"), false);
         leadOnAfterWin(false);
@@ -110,7 +118,7 @@ void SlotGame::showWin() {
                                  ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
                                  : nullptr;
             if (animation) {
-                animation->gotoAndPlay("f1");
+                animation->gotoAndPlay(cellWinLabel(cell));
             }
         }
     }

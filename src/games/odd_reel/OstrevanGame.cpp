@@ -1,0 +1,276 @@
+// Ostrevan's configuration, its reels' landing sounds, its win presentation with the multiplier step, and
+// its free-games messages, badge and background.
+#include "games/odd_reel/OstrevanGame.h"
+
+#include "games/nine_line/MariviqueGame.h"
+#include "games/odd_reel/OstrevanProperties.h"
+#include "games/template/GameProperties.h"
+#include "shell/GameClient.h"
+#include "shell/IntervalsHolder.h"
+#include "terminal/Terminal.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ROWS = SlotRules::ROWS;
+// Frames of the background's top and bottom parts.
+constexpr int LOOK_BASE = 1;
+constexpr int LOOK_FREE_GAMES = 2;
+
+} // namespace
+
+SlotGame::Config OstrevanGame::ostrevanConfig() {
+    Config c = MariviqueGame::commonSoundsConfig();
+    c.title = "Ostrevan";
+    c.shortForm = "OSV";
+    const std::vector<int> low = {-1, -1, 1, 2, 3};
+    const std::vector<int> high = {-1, 0, 1, 2, 3};
+    c.combsTimeoutIndexes = {low, low, low, low, low, high, high, high, high, {-1, -1, -1, -1, -1}};
+    c.infoPagesClass = {"OstrevanPayTable", "OstrevanInfo"};
+    c.waitShowBonusTimeout = 5000;
+    c.waitHideBonusTimeout = 5000;
+    return c;
+}
+
+OstrevanGame::OstrevanGame(GameClient& holder)
+    : SlotGame(holder, OstrevanRules::instance(), *holder.terminal().ostrevanProperties, ostrevanConfig()),
+      _record(*holder.terminal().ostrevanProperties) {
+    construct();
+}
+
+bool OstrevanGame::inFreeGames() const {
+    return _record.freeGamesTotal > 0;
+}
+
+void OstrevanGame::setFreeGamesLook(bool on) {
+    if (!_background) {
+        return;
+    }
+    for (const char* part : {"top_mc", "bottom_mc"}) {
+        if (auto partMc = _background->childAs<vx::MovieClip>(part)) {
+            partMc->gotoAndStop(on ? LOOK_FREE_GAMES : LOOK_BASE);
+        }
+    }
+}
+
+void OstrevanGame::initBonusMessages() {
+    SlotGame::initBonusMessages();
+    _background = std::dynamic_pointer_cast<vx::MovieClip>(find("background_mc"));
+    _bonusMulti = std::dynamic_pointer_cast<vx::MovieClip>(find("bonus_multi_mc"));
+    _bonusMultiAnimation = std::dynamic_pointer_cast<vx::MovieClip>(find("bonus_multi_animation_mc"));
+    setFreeGamesLook(false);
+    if (_bonusMulti) {
+        _bonusMulti->visible = false;
+    }
+    if (_bonusMultiAnimation) {
+        _bonusMultiAnimation->stop();
+        _bonusMultiAnimation->visible = false;
+    }
+}
+
+void OstrevanGame::startScrolling() {
+    if (game.freeGames > game.freeGame) {
+        ++_record.freeGamesTotal;
+    }
+    SlotGame::startScrolling();
+}
+
+int OstrevanGame::reelFiller(int reel, std::span<const int> exclude, bool turning) const {
+    return rules().drawSlotOn(exclude, reel, turning && inFreeGames(), true);
+}
+
+void OstrevanGame::showReelSymbol(const vx::ClipPtr& clipMc, int symbol) {
+    SlotGame::showReelSymbol(clipMc, symbol);
+    auto look =
+        clipMc->numChildren() > 0 ? std::dynamic_pointer_cast<vx::MovieClip>(clipMc->childAt(0)) : nullptr;
+    if (!look) {
+        return;
+    }
+    // Other symbols go back to the idle frame, so that a recycled clip never keeps the wild's look.
+    const bool bonus = symbol == rules().tables().bonusSlotIndex;
+    look->gotoAndStop(bonus && inFreeGames() ? "f2" : "f0");
+}
+
+void OstrevanGame::initStopPlan() {
+    SlotGame::initStopPlan();
+    // A bonus symbol sounds only where it can still be one of three: reel 1 first, reel 3 second, reel 5
+    // third.
+    const int bonus = slotRules().tables().bonusSlotIndex;
+    int earlier = 0;
+    for (int r = 0; r < reels(); ++r) {
+        const auto first = game.slots.begin() + r * ROWS;
+        if (std::find(first, first + ROWS, bonus) == first + ROWS) {
+            continue;
+        }
+        if (r != 2 * earlier) {
+            stopScrollingSounds[static_cast<std::size_t>(r)].clear();
+        }
+        ++earlier;
+    }
+}
+
+int OstrevanGame::spinMultiplier() const {
+    return currentBonusMulti;
+}
+
+int OstrevanGame::landedFieldWin() const {
+    return rules().fieldWinIn(game.slots, game.lines, inFreeGames());
+}
+
+std::vector<WinAction> OstrevanGame::getWinActions(int) const {
+    std::vector<WinAction> actions;
+    const bool free = inFreeGames();
+    const std::vector<std::vector<int>>& lines = rules().tables().payLines;
+    for (int l = 0; l < game.lines && l < lineCount(); ++l) {
+        std::vector<int> cells(static_cast<std::size_t>(reels()));
+        std::vector<int> symbols(cells.size());
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            cells[r] = static_cast<int>(r) * ROWS + lines[static_cast<std::size_t>(l)][r];
+            symbols[r] = game.slots[static_cast<std::size_t>(cells[r])];
+        }
+        const SlotRules::LineWin lineWin = rules().lineWinIn(symbols, free);
+        if (lineWin.pay <= 0) {
+            continue;
+        }
+        WinAction action;
+        action.type = WinAction::LINE;
+        action.line = l + 1;
+        action.win = lineWin.pay * game.betPerLine;
+        action.slot = lineWin.symbol;
+        action.slots = lineWin.length;
+        action.cells.assign(cells.begin(), cells.begin() + lineWin.length);
+        actions.push_back(std::move(action));
+    }
+    if (scatterCount() == SCATTERS_FOR_BONUS) {
+        WinAction bonus;
+        bonus.type = WinAction::SCATTER;
+        bonus.slot = rules().tables().bonusSlotIndex;
+        bonus.slots = SCATTERS_FOR_BONUS;
+        for (std::size_t cell = 0; cell < game.slots.size(); ++cell) {
+            if (game.slots[cell] == bonus.slot) {
+                bonus.cells.push_back(static_cast<int>(cell));
+            }
+        }
+        actions.push_back(std::move(bonus));
+    }
+    return actions;
+}
+
+std::string OstrevanGame::cellWinLabel(int cell) const {
+    const bool bonus = game.slots[static_cast<std::size_t>(cell)] == rules().tables().bonusSlotIndex;
+    return bonus && inFreeGames() ? "f3" : "f1";
+}
+
+int OstrevanGame::showWinAction(int index) {
+    const int duration = SlotGame::showWinAction(index);
+    const WinAction& action = winActions.at(static_cast<std::size_t>(index));
+    if (action.isScatter()) {
+        setText(winActionTypeTxt, "BONUS PAYS");
+        setText(winActionPaidTxt, "");
+        return 0;
+    }
+    if (currentBonusMulti <= 1) {
+        return duration;
+    }
+    // The line's face value stands for its sound's time; then the multiplier step takes over the chain.
+    bonusMultiWin = action.win;
+    holder.intervalsHolder().addTimeout(key("MultiWinAnimation"), duration,
+                                        guarded([this] { showBonusMulti(); }));
+    return -1;
+}
+
+void OstrevanGame::showWinnerPaid() {
+    if (!inFreeGames()) {
+        SlotGame::showWinnerPaid();
+        return;
+    }
+    // During free games each action shows its own win, always in the plural.
+    const WinAction& action = winActions.at(static_cast<std::size_t>(winActionIndex));
+    setMessageFrame(1);
+    setMessageText(std::to_string(action.win) + " CREDITS WON");
+    setText(winTxt, "WIN " + std::to_string(game.paid() + winnerPaid - totalWin));
+}
+
+void OstrevanGame::showBonusMulti() {
+    holder.intervalsHolder().removeTimeout(key("MultiWinAnimation"));
+    if (!_bonusMultiAnimation) {
+        bonusAnimationOnEnterFrame();
+        return;
+    }
+    _bonusMultiAnimation->gotoAndStop(1);
+    bonusAnimationOnEnterFrame();
+    _animationListener =
+        _bonusMultiAnimation->onEnterFrame.connect(guarded([this] { bonusAnimationOnEnterFrame(); }));
+    _bonusMultiAnimation->visible = true;
+    _bonusMultiAnimation->play();
+}
+
+void OstrevanGame::bonusAnimationOnEnterFrame() {
+    const std::string multiText = "x " + std::to_string(currentBonusMulti);
+    if (_bonusMultiAnimation) {
+        if (auto multiMc = _bonusMultiAnimation->childAs<vx::MovieClip>("multi_mc")) {
+            setText(multiMc->childAs<vx::TextField>("multi_txt"), multiText);
+        }
+        if (_bonusMultiAnimation->currentFrame() < _bonusMultiAnimation->totalFrames()) {
+            return;
+        }
+        _bonusMultiAnimation->onEnterFrame.disconnect(_animationListener);
+        _bonusMultiAnimation->stop();
+        _bonusMultiAnimation->visible = false;
+    }
+    winnerPaid += bonusMultiWin * (currentBonusMulti - 1);
+    const int multiplied = bonusMultiWin * currentBonusMulti;
+    setText(winActionPaidTxt, std::to_string(multiplied));
+    setMessageText(std::to_string(multiplied) + " CREDITS WON");
+    setText(winTxt, "WIN " + std::to_string(game.paid() + winnerPaid - totalWin));
+    playSound("SoundOSVBonusWin");
+    holder.intervalsHolder().addTimeout(key("WinAnimation"), MULTI_WIN_PAUSE,
+                                        guarded([this] { showWinAnimation(); }));
+}
+
+void OstrevanGame::showBonusWin() {
+    ++currentBonusMulti;
+    setFreeGamesLook(true);
+    if (_bonusMulti) {
+        _bonusMulti->visible = true;
+        setText(_bonusMulti->childAs<vx::TextField>("bonus_multi_txt"),
+                "x " + std::to_string(_record.freeGamesMulti));
+    }
+    SlotGame::showBonusWin();
+}
+
+void OstrevanGame::showBonusMessage(int picture) {
+    // A further award shows the same picture as the first, with the raised multiplier.
+    SlotGame::showBonusMessage(picture == BONUS_MESSAGE_END ? BONUS_MESSAGE_END : BONUS_MESSAGE_AWARD);
+    if (!mainBonusMessageMc || picture == BONUS_MESSAGE_END) {
+        return;
+    }
+    if (auto pictureMc = mainBonusMessageMc->childAs<vx::MovieClip>("message_mc")) {
+        setText(pictureMc->childAs<vx::TextField>("multi_txt"),
+                "All prizes x " + std::to_string(_record.freeGamesMulti));
+    }
+}
+
+void OstrevanGame::endBonus() {
+    currentBonusMulti = 1;
+    SlotGame::endBonus();
+    const int total = _record.freeGamesTotal;
+    // The system drops the plural only after totals like 21 or 31, never after 1 or 11.
+    const bool singular = total % 10 == 1 && total > 11;
+    if (mainBonusMessageMc) {
+        if (auto pictureMc = mainBonusMessageMc->childAs<vx::MovieClip>("message_mc")) {
+            setText(pictureMc->childAs<vx::TextField>("free_games_txt"),
+                    std::to_string(total) + " free game" + (singular ? "" : "s") + " played");
+        }
+    }
+    _record.freeGamesTotal = 0;
+}
+
+void OstrevanGame::hideBonus() {
+    setFreeGamesLook(false);
+    if (_bonusMulti) {
+        _bonusMulti->visible = false;
+    }
+    SlotGame::hideBonus();
+}
