@@ -1,19 +1,16 @@
-// Ostrevan's configuration, its reels' landing sounds, its win presentation with the multiplier step, and
-// its free-games messages, badge and background.
+// Ostrevan's configuration, its win presentation with the multiplier step, and its free-games messages,
+// badge and background.
 #include "games/odd_reel/OstrevanGame.h"
 
-#include "games/nine_line/MariviqueGame.h"
+#include "games/odd_reel/OddReelBonus.h"
 #include "games/odd_reel/OstrevanProperties.h"
 #include "games/template/GameProperties.h"
 #include "shell/GameClient.h"
 #include "shell/IntervalsHolder.h"
 #include "terminal/Terminal.h"
 
-#include <algorithm>
-
 namespace {
 
-constexpr int ROWS = SlotRules::ROWS;
 // Frames of the background's top and bottom parts.
 constexpr int LOOK_BASE = 1;
 constexpr int LOOK_FREE_GAMES = 2;
@@ -21,13 +18,9 @@ constexpr int LOOK_FREE_GAMES = 2;
 } // namespace
 
 SlotGame::Config OstrevanGame::ostrevanConfig() {
-    Config c = MariviqueGame::commonSoundsConfig();
-    c.title = "Ostrevan";
-    c.shortForm = "OSV";
-    const std::vector<int> low = {-1, -1, 1, 2, 3};
-    const std::vector<int> high = {-1, 0, 1, 2, 3};
-    c.combsTimeoutIndexes = {low, low, low, low, low, high, high, high, high, {-1, -1, -1, -1, -1}};
-    c.infoPagesClass = {"OstrevanPayTable", "OstrevanInfo"};
+    // Every reel names the looks, though only reels 1, 3 and 5 ever show the bonus symbol.
+    const BonusLabels looks{"f0", "f1", "f2", "f3"};
+    Config c = OddReelBonus::config("Ostrevan", "OSV", {looks, looks, looks, looks, looks});
     c.waitShowBonusTimeout = 5000;
     c.waitHideBonusTimeout = 5000;
     return c;
@@ -39,7 +32,7 @@ OstrevanGame::OstrevanGame(GameClient& holder)
     construct();
 }
 
-bool OstrevanGame::inFreeGames() const {
+bool OstrevanGame::freeGamesMode() const {
     return _record.freeGamesTotal > 0;
 }
 
@@ -76,101 +69,18 @@ void OstrevanGame::startScrolling() {
     SlotGame::startScrolling();
 }
 
-int OstrevanGame::reelFiller(int reel, std::span<const int> exclude, bool turning) const {
-    return rules().drawSlotOn(exclude, reel, turning && inFreeGames(), true);
-}
-
-void OstrevanGame::showReelSymbol(const vx::ClipPtr& clipMc, int symbol) {
-    SlotGame::showReelSymbol(clipMc, symbol);
-    auto look =
-        clipMc->numChildren() > 0 ? std::dynamic_pointer_cast<vx::MovieClip>(clipMc->childAt(0)) : nullptr;
-    if (!look) {
-        return;
-    }
-    // Other symbols go back to the idle frame, so that a recycled clip never keeps the wild's look.
-    const bool bonus = symbol == rules().tables().bonusSlotIndex;
-    look->gotoAndStop(bonus && inFreeGames() ? "f2" : "f0");
-}
-
-void OstrevanGame::initStopPlan() {
-    SlotGame::initStopPlan();
-    // A bonus symbol sounds only where it can still be one of three: reel 1 first, reel 3 second, reel 5
-    // third.
-    const int bonus = slotRules().tables().bonusSlotIndex;
-    int earlier = 0;
-    for (int r = 0; r < reels(); ++r) {
-        const auto first = game.slots.begin() + r * ROWS;
-        if (std::find(first, first + ROWS, bonus) == first + ROWS) {
-            continue;
-        }
-        if (r != 2 * earlier) {
-            stopScrollingSounds[static_cast<std::size_t>(r)].clear();
-        }
-        ++earlier;
-    }
-}
-
 int OstrevanGame::spinMultiplier() const {
     return currentBonusMulti;
 }
 
-int OstrevanGame::landedFieldWin() const {
-    return rules().fieldWinIn(game.slots, game.lines, inFreeGames());
-}
-
 std::vector<WinAction> OstrevanGame::getWinActions(int) const {
-    std::vector<WinAction> actions;
-    const bool free = inFreeGames();
-    const std::vector<std::vector<int>>& lines = rules().tables().payLines;
-    for (int l = 0; l < game.lines && l < lineCount(); ++l) {
-        std::vector<int> cells(static_cast<std::size_t>(reels()));
-        std::vector<int> symbols(cells.size());
-        for (std::size_t r = 0; r < cells.size(); ++r) {
-            cells[r] = static_cast<int>(r) * ROWS + lines[static_cast<std::size_t>(l)][r];
-            symbols[r] = game.slots[static_cast<std::size_t>(cells[r])];
-        }
-        const SlotRules::LineWin lineWin = rules().lineWinIn(symbols, free);
-        if (lineWin.pay <= 0) {
-            continue;
-        }
-        WinAction action;
-        action.type = WinAction::LINE;
-        action.line = l + 1;
-        action.win = lineWin.pay * game.betPerLine;
-        action.slot = lineWin.symbol;
-        action.slots = lineWin.length;
-        action.cells.assign(cells.begin(), cells.begin() + lineWin.length);
-        actions.push_back(std::move(action));
-    }
-    if (scatterCount() == SCATTERS_FOR_BONUS) {
-        WinAction bonus;
-        bonus.type = WinAction::SCATTER;
-        bonus.slot = rules().tables().bonusSlotIndex;
-        bonus.slots = SCATTERS_FOR_BONUS;
-        for (std::size_t cell = 0; cell < game.slots.size(); ++cell) {
-            if (game.slots[cell] == bonus.slot) {
-                bonus.cells.push_back(static_cast<int>(cell));
-            }
-        }
-        actions.push_back(std::move(bonus));
-    }
-    return actions;
-}
-
-std::string OstrevanGame::cellWinLabel(int cell) const {
-    const bool bonus = game.slots[static_cast<std::size_t>(cell)] == rules().tables().bonusSlotIndex;
-    return bonus && inFreeGames() ? "f3" : "f1";
+    return SlotGame::getWinActions(1);
 }
 
 int OstrevanGame::showWinAction(int index) {
     const int duration = SlotGame::showWinAction(index);
     const WinAction& action = winActions.at(static_cast<std::size_t>(index));
-    if (action.isScatter()) {
-        setText(winActionTypeTxt, "BONUS PAYS");
-        setText(winActionPaidTxt, "");
-        return 0;
-    }
-    if (currentBonusMulti <= 1) {
+    if (!action.isLine() || currentBonusMulti <= 1) {
         return duration;
     }
     // The line's face value stands for its sound's time; then the multiplier step takes over the chain.
@@ -181,7 +91,7 @@ int OstrevanGame::showWinAction(int index) {
 }
 
 void OstrevanGame::showWinnerPaid() {
-    if (!inFreeGames()) {
+    if (!freeGamesMode()) {
         SlotGame::showWinnerPaid();
         return;
     }

@@ -1,13 +1,13 @@
-// The screen of game id 14: the template with the bonus symbol's idle and winning looks on the reels, line
-// wins of a free spin shown at face value and then multiplied step by step, a bonus action of 0 ms, the
-// multiplier badge and the free-games background from the award message to the end of the series.
+// The screen of game id 14: the odd-reel bonus design, with line wins of a free spin shown at face value and
+// then multiplied step by step on the frames of an animation, the multiplier badge and the free-games
+// background from the award message to the end of the series, and an end message that counts every free
+// spin of the series.
 #pragma once
 
 #include "games/odd_reel/OstrevanRules.h"
 #include "games/template/RulesFacade.h"
 #include "games/template/SlotGame.h"
 
-#include <span>
 #include <string>
 
 class GameClient;
@@ -30,19 +30,13 @@ public:
 protected:
     void initBonusMessages() override;
     void startScrolling() override;
-    // Passing symbols keep the reel rule and draw from the free-games strip while a free spin is on show;
-    // the hidden symbols at construction from the base strip.
-    int reelFiller(int reel, std::span<const int> exclude, bool turning) const override;
-    // The bonus symbol stands in its base-game look ("f0") or, during free games, as the wild ("f2").
-    void showReelSymbol(const vx::ClipPtr& clipMc, int symbol) override;
-    void initStopPlan() override;
+    // From the first free spin until the end message: an award inside the series sets `freeGame` back to
+    // 0, but the free spins go on.
+    bool freeGamesMode() const override;
 
     int spinMultiplier() const override;
-    // Line wins at face value, valued with the bonus symbol as the wild during free games, then the bonus
-    // action when three bonus symbols stand.
+    // Line wins at face value: the multiplier step follows each of them.
     std::vector<WinAction> getWinActions(int multiplier) const override;
-    int landedFieldWin() const override;
-    std::string cellWinLabel(int cell) const override;
     int showWinAction(int index) override;
     void showWinnerPaid() override;
 
@@ -57,8 +51,6 @@ protected:
     void bonusAnimationOnEnterFrame();
 
 private:
-    // A free spin is on show from its start until the series' end text is written.
-    bool inFreeGames() const;
     void setFreeGamesLook(bool on);
 
     OstrevanProperties& _record;

@@ -8,6 +8,7 @@
 #include "shell/IntervalsHolder.h"
 #include "terminal/Terminal.h"
 
+#include <map>
 #include <string>
 #include <utility>
 
@@ -58,7 +59,7 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
             cells[r] = static_cast<int>(r) * ROWS + rows[r];
             symbols[r] = game.slots[static_cast<std::size_t>(cells[r])];
         }
-        const SlotRules::LineWin lineWin = _rules.lineWin(symbols);
+        const SlotRules::LineWin lineWin = _rules.spinLineWin(symbols, freeGamesMode());
         if (lineWin.pay <= 0) {
             continue;
         }
@@ -68,14 +69,15 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
         action.win = lineWin.pay * game.betPerLine * multiplier;
         action.slot = lineWin.symbol;
         action.slots = lineWin.length;
-        action.cells.assign(cells.begin(), cells.begin() + lineWin.length);
+        action.cells.assign(cells.begin() + lineWin.first, cells.begin() + lineWin.first + lineWin.length);
         actions.push_back(std::move(action));
     }
     const int scatters = scatterCount();
     const int pay = scatters > 0 ? _rules.scatterWin(game.slots, game.lines) : 0;
-    if (pay > 0) {
+    const bool bonus = pay == 0 && _config.bonusAction && isBonusAward();
+    if (pay > 0 || bonus) {
         WinAction action;
-        action.type = WinAction::SCATTER;
+        action.type = bonus ? WinAction::BONUS : WinAction::SCATTER;
         action.win = pay * game.betPerLine * multiplier;
         action.slot = tables.bonusSlotIndex;
         action.slots = scatters;
@@ -89,14 +91,6 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
     return actions;
 }
 
-int SlotGame::landedFieldWin() const {
-    return _rules.fieldWin(game.slots, game.lines);
-}
-
-std::string SlotGame::cellWinLabel(int) const {
-    return "f1";
-}
-
 void SlotGame::showWin() {
     block(key("ShowWin"), true);
     const int multiplier = spinMultiplier();
@@ -105,24 +99,49 @@ void SlotGame::showWin() {
     winnerPaid = 0;
     showWinStarted = false;
     animationEnded = false;
-    totalWin = landedFieldWin() * game.betPerLine * multiplier;
+    totalWin = _rules.spinWin(game.slots, game.lines, freeGamesMode()) * game.betPerLine * multiplier;
     if (winActions.empty()) {
         block(key("ShowWin"), false);
         leadOnAfterWin(false);
         return;
     }
-    for (const WinAction& action : winActions) {
-        for (int cell : action.cells) {
-            vx::ClipPtr cellMc = getSlotMc(cell / ROWS, cell % ROWS);
-            auto animation = cellMc && cellMc->numChildren() > 0
-                                 ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
-                                 : nullptr;
-            if (animation) {
-                animation->gotoAndPlay(cellWinLabel(cell));
+    if (_config.startEachCellOnce) {
+        std::map<int, std::string> labels;
+        for (const WinAction& action : winActions) {
+            for (int cell : action.cells) {
+                labels[cell] = cellAnimationLabel(action);
+            }
+        }
+        for (const auto& [cell, label] : labels) {
+            startCellWin(cell, label);
+        }
+    } else {
+        for (const WinAction& action : winActions) {
+            for (int cell : action.cells) {
+                startCellWin(cell, cellAnimationLabel(action));
             }
         }
     }
     showWinAnimation();
+}
+
+void SlotGame::startCellWin(int cell, const std::string& actionLabel) {
+    const int reel = cell / ROWS;
+    vx::ClipPtr cellMc = getSlotMc(reel, cell % ROWS);
+    auto animation = cellMc && cellMc->numChildren() > 0
+                         ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
+                         : nullptr;
+    if (!animation) {
+        return;
+    }
+    std::string label = actionLabel;
+    const auto looks = static_cast<std::size_t>(reel);
+    if (game.slots[static_cast<std::size_t>(cell)] == _rules.tables().bonusSlotIndex &&
+        looks < _config.bonusLabels.size()) {
+        const BonusLabels& labels = _config.bonusLabels[looks];
+        label = freeGamesMode() ? labels.freeWinning : labels.winning;
+    }
+    animation->gotoAndPlay(label);
 }
 
 void SlotGame::showWinAnimation() {
@@ -159,8 +178,11 @@ int SlotGame::showWinAction(int index) {
     const WinAction& action = winActions.at(static_cast<std::size_t>(index));
     winnerPaid += action.win;
     setText(winActionTypeTxt, upperCase(action.type) + " PAYS");
-    setText(winActionPaidTxt, std::to_string(action.win));
+    setText(winActionPaidTxt, action.isBonus() ? "" : std::to_string(action.win));
     showWinnerPaid();
+    if (action.isBonus()) {
+        return 0;
+    }
 
     if (action.isLine() && linesWinMc) {
         vx::ClipPtr& mark = linesMc.at(static_cast<std::size_t>(action.line - 1));
@@ -170,7 +192,7 @@ int SlotGame::showWinAction(int index) {
             mark->gotoAndStop(action.line);
         }
         if (vx::ClipPtr boxes = lineBoxesOf(mark)) {
-            boxes->gotoAndStop(action.slots + 1);
+            boxes->gotoAndStop(lineMarkFrame(action));
         }
     }
 
@@ -215,6 +237,14 @@ void SlotGame::hideWinAction(int index) {
             mark.reset();
         }
     }
+}
+
+std::string SlotGame::cellAnimationLabel(const WinAction&) const {
+    return "f1";
+}
+
+int SlotGame::lineMarkFrame(const WinAction& action) const {
+    return action.slots + 1;
 }
 
 void SlotGame::showWinnerPaid() {

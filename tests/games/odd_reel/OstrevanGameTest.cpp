@@ -165,19 +165,22 @@ TEST(OstrevanReels, PassingSymbolsKeepTheReelRuleAndTheBonusSymbolStandsAsTheWil
     ASSERT_TRUE(h.awaitPrompt());
     h.script({BONUS_ONLY});
     h.send(1);
+    int standingBonuses = 0;
     for (int tick = 0; tick < 43; ++tick) {
         h.app->advance(40);
-        for (int reel : {1, 3}) {
+        for (int reel = 0; reel < 5; ++reel) {
             for (int row = -1; row < 3; ++row) {
                 vx::ClipPtr cell = h.game()->getSlotMc(reel, row);
-                if (cell) {
-                    EXPECT_NE(cell->currentFrame(), BONUS + 1) << "reel " << reel + 1 << " tick " << tick;
+                if (!cell || cell->currentFrame() != BONUS + 1) {
+                    continue;
                 }
+                EXPECT_EQ(reel % 2, 0) << "reel " << reel + 1 << " tick " << tick;
+                standingBonuses += tick < 42 && look(reel, row) == "f2" ? 1 : 0;
             }
         }
     }
+    EXPECT_GT(standingBonuses, 0) << "the bonus symbol stands as the wild while the reels turn";
     EXPECT_EQ(look(0, 2), "f3") << "a winning bonus symbol in free games";
-    EXPECT_EQ(look(1, 0), "f0");
 }
 
 TEST(OstrevanSeries, AnAwardFromTheBaseGamePaysAtFaceValueThenShowsTheBadgeAndTheFreeGamesLook) {

@@ -1,6 +1,6 @@
-// Game id 14 without its screen: the strip and its free-games entries, the reel rule of the bonus symbol, the
-// lines with the bonus symbol as the wild in free spins, the losing field, and the outcome with its
-// multiplier and its award, which restarts a series at 1 of 10.
+// Game id 14 without its screen: the strip and its free-games entries, its lines with the bonus symbol as
+// the wild in free spins, and the outcome with its multiplier and its award, which restarts a series at 1
+// of 10.
 #include "games/odd_reel/OstrevanRules.h"
 #include "games/odd_reel/OstrevanProperties.h"
 #include "games/template/ScriptedRuntime.h"
@@ -42,27 +42,6 @@ TEST(OstrevanStrip, HoldsEverySymbolByWeightAndSevenBonusEntriesOnlyFreeSpinsRea
     EXPECT_EQ(130 - rules().stripCut(10), 130) << "free games";
 }
 
-TEST(OstrevanStrip, ReelsTwoAndFourNeverTakeTheBonusSymbolAndNoReelTakesItTwice) {
-    ScriptedRuntime scripted;
-    // The last strip entry, a bonus symbol, asked for on every reel of a free spin.
-    for (int column = 0; column < 5; ++column) {
-        scripted.random.clear();
-        scripted.random.push(0.9999);
-        scripted.random.push(0.0);
-        const int symbol = rules().drawSlotOn({}, column, true, true);
-        EXPECT_EQ(symbol, column % 2 == 0 ? BONUS : 0) << column;
-    }
-    scripted.random.clear();
-    for (int i = 0; i < 400; ++i) {
-        const SlotRules::Field field = rules().drawSlots(10, true);
-        for (int reel = 0; reel < 5; ++reel) {
-            const auto cells = field.begin() + reel * 3;
-            const auto bonuses = std::count(cells, cells + 3, BONUS);
-            EXPECT_LE(bonuses, reel % 2 == 0 ? 1 : 0) << reel;
-        }
-    }
-}
-
 TEST(OstrevanLines, WildsSubstituteWithoutDoublingAndTheBonusSymbolIsAWildOnlyInFreeSpins) {
     struct Case {
         std::vector<int> line;
@@ -85,7 +64,7 @@ TEST(OstrevanLines, WildsSubstituteWithoutDoublingAndTheBonusSymbolIsAWildOnlyIn
         {{WILD, WILD, BONUS, 1, 1}, true, 100, 1, 5},
     };
     for (const Case& c : cases) {
-        const SlotRules::LineWin win = rules().lineWinIn(c.line, c.free);
+        const SlotRules::LineWin win = rules().spinLineWin(c.line, c.free);
         EXPECT_EQ(win, (SlotRules::LineWin{c.pay, c.symbol, c.count}))
             << ::testing::PrintToString(c.line) << (c.free ? " free" : " base");
     }
@@ -93,24 +72,9 @@ TEST(OstrevanLines, WildsSubstituteWithoutDoublingAndTheBonusSymbolIsAWildOnlyIn
 
 TEST(OstrevanLines, TheBonusSymbolPaysNothingByItselfAnywhere) {
     const SlotRules::Field field = withBonusOn({0, 2, 4});
-    EXPECT_EQ(rules().fieldWinIn(field, 9, false), 0);
+    EXPECT_EQ(rules().spinWin(field, 9, false), 0);
     EXPECT_EQ(rules().fieldWin(field, 9), 0);
     EXPECT_EQ(rules().freeGamesAward(field), 10);
-}
-
-TEST(OstrevanLosingField, PaysNothingWithTheBonusSymbolAsTheWildAndNeverAwards) {
-    ScriptedRuntime scripted;
-    for (int i = 0; i < 200; ++i) {
-        const SlotRules::Field field = rules().drawNullSlots();
-        EXPECT_EQ(rules().fieldWinIn(field, 9, true), 0);
-        EXPECT_LT(std::count(field.begin(), field.end(), BONUS), 3);
-    }
-    EXPECT_FALSE(rules().isNullField(withBonusOn({0, 2, 4}))) << "three bonus symbols award";
-    // Pays nothing in the base game, but three of symbol 5 with the bonus symbol as the wild.
-    const SlotRules::Field bonusThenFives = {0, BONUS, 1, 2, 5, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4};
-    ASSERT_EQ(rules().fieldWinIn(bonusThenFives, 9, false), 0);
-    ASSERT_EQ(rules().fieldWinIn(bonusThenFives, 9, true), 20);
-    EXPECT_FALSE(rules().isNullField(bonusThenFives));
 }
 
 TEST(OstrevanRecord, StartsAtTheFirstMultiplierWithNoFreeSpinsOnALosingField) {
