@@ -7,7 +7,6 @@
 #include "games/template/GameProperties.h"
 #include "shell/GameClient.h"
 #include "shell/IntervalsHolder.h"
-#include "terminal/Terminal.h"
 
 namespace {
 
@@ -26,11 +25,9 @@ SlotGame::Config OstrevanGame::ostrevanConfig() {
     return c;
 }
 
-OstrevanGame::OstrevanGame(GameClient& holder)
-    : SlotGame(holder, OstrevanRules::instance(), *holder.terminal().ostrevanProperties, ostrevanConfig()),
-      _record(*holder.terminal().ostrevanProperties) {
-    construct();
-}
+OstrevanGame::OstrevanGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, OstrevanRules::instance(), record, ostrevanConfig()),
+      _record(dynamic_cast<OstrevanProperties&>(record)) {}
 
 bool OstrevanGame::freeGamesMode() const {
     return _record.freeGamesTotal > 0;

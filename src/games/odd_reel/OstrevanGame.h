@@ -11,6 +11,7 @@
 #include <string>
 
 class GameClient;
+class GameProperties;
 class OstrevanProperties;
 
 class OstrevanGame final : public SlotGame, public RulesFacade<OstrevanRules> {
@@ -20,7 +21,7 @@ public:
 
     static Config ostrevanConfig();
 
-    explicit OstrevanGame(GameClient& holder);
+    OstrevanGame(GameClient& holder, GameProperties& record);
 
     // The multiplier the presentation applies: 1 in the base game, then in step with the record's.
     int currentBonusMulti = 1;

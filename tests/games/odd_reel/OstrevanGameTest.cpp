@@ -3,13 +3,8 @@
 // and then multiplied frame by frame, further awards that raise the multiplier and restart the series, and
 // the end message.
 #include "games/odd_reel/OstrevanGame.h"
+#include "games/nine_line/NineLineHarness.h"
 #include "games/odd_reel/OstrevanProperties.h"
-#include "games/template/SlotGameHarness.h"
-#include "lobby/GameSelectorMc.h"
-#include "panel/ControlPanel.h"
-#include "shell/InputInterface.h"
-#include "support/AppHarness.h"
-#include "terminal/Terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +14,7 @@
 
 namespace {
 
-using vx::test::AppHarness;
-
 constexpr int BONUS = 9;
-constexpr const char* SCREEN = "/ostrevan_game_mc/";
 // From the press to the end of the last reel's bounce.
 constexpr std::int64_t LANDING_MS = 43 * 40;
 // The time of a three-symbol line win's sound, and the pause after a multiplier step.
@@ -41,29 +33,14 @@ const SlotRules::Field BONUS_ONLY = {0, 1, BONUS, 3, 4, 5, 6, 7, BONUS, 1, 2, 3,
 // Two line wins: three of symbol 7 on line 1 (50) and three of symbol 0 on line 2 (5).
 const SlotRules::Field TWO_LINES = {0, 7, 1, 0, 7, 3, 0, 7, 5, 6, 2, 1, 2, 3, 4};
 
-class OstrevanHarness {
+class OstrevanHarness : public vx::test::NineLineHarness {
 public:
     // 300 credits: a bet of 1 on 9 lines.
-    explicit OstrevanHarness(std::int32_t credits = 3000) {
-        AppHarness::Options options;
-        options.terminalData = vx::test::recordAt(credits, 88);
-        options.screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>().addGame<OstrevanGame>(14);
-        app = std::make_unique<AppHarness>(std::move(options));
-        app->shell().initGame(14);
-    }
+    OstrevanHarness() : NineLineHarness("Ostrevan", 14, 3000) { open(); }
 
-    OstrevanProperties& record() { return *app->shell().terminal().ostrevanProperties; }
-    OstrevanGame* game() const { return dynamic_cast<OstrevanGame*>(app->page().get()); }
-    int status() const { return game() ? game()->gameStatus() : -99; }
-    InputInterface& input() { return app->shell().inputInterface(); }
-    void send(int code) { input().ctrlInput(code); }
-    bool blocked(const std::string& role) { return input().ctrlBlocking().count("Ostrevan" + role) > 0; }
-
-    std::string text(const std::string& child) const { return app->text(path(child)); }
-    int frame(const std::string& child) const { return app->frame(path(child)); }
-    bool visible(const std::string& child) const { return app->visible(path(child)); }
-    vx::DisplayPtr find(const std::string& child) const { return app->find(path(child)); }
-    std::string message() const { return text("message_mc/message_txt"); }
+    OstrevanProperties& record() { return dynamic_cast<OstrevanProperties&>(NineLineHarness::record()); }
+    OstrevanGame* game() const { return dynamic_cast<OstrevanGame*>(NineLineHarness::game()); }
+    std::string message() const { return messageText(); }
 
     // Scripts the next spins on these fields, the first drawn in the base game or in free games as the
     // record stands, the rest in free games: free spins follow one another without a key.
@@ -83,15 +60,6 @@ public:
         send(code);
         app->advance(LANDING_MS);
     }
-    template <class Predicate> std::int64_t advanceUntil(Predicate done, std::int64_t limitMs = 60000) {
-        for (std::int64_t ms = 0; ms <= limitMs; ++ms) {
-            if (done()) {
-                return ms;
-            }
-            app->advance(1);
-        }
-        return -1;
-    }
     bool awaitPrompt() {
         return advanceUntil([&] { return status() == SlotGame::GS_FREE_GAMES; }) >= 0;
     }
@@ -105,24 +73,6 @@ public:
             send(1);
             ASSERT_TRUE(awaitPrompt());
         }
-    }
-    std::vector<std::string> startedSince(std::size_t mark) const {
-        std::vector<std::string> names;
-        const auto& entries = app->runtime().sounds.entries();
-        for (std::size_t i = mark; i < entries.size(); ++i) {
-            if (entries[i].event == "start") {
-                names.push_back(entries[i].libraryName);
-            }
-        }
-        return names;
-    }
-    std::size_t soundMark() const { return app->runtime().sounds.entries().size(); }
-
-    std::unique_ptr<AppHarness> app;
-
-private:
-    static std::string path(const std::string& child) {
-        return std::string(AppHarness::PAGE_FRAME) + SCREEN + child;
     }
 };
 
@@ -367,6 +317,41 @@ TEST(OstrevanSeries, TheEndMessageCountsEveryFreeSpinThenTheBaseLookReturnsAndTh
     EXPECT_EQ(h.record().freeGamesMulti, 2);
     ASSERT_TRUE(h.awaitPrompt());
     EXPECT_EQ(h.text("bonus_multi_mc/bonus_multi_txt"), "x 2");
+}
+
+} // namespace
+
+namespace {
+
+TEST(OstrevanFromTheLobby, ItsTileOpensItAndASeriesIsPlayedThroughToTheTakenWin) {
+    vx::test::NineLineHarness h("Ostrevan", 14, 3000);
+    h.send(16); // the lobby's second page of tiles, whose fourth is game 14
+    ASSERT_TRUE(h->click(std::string(vx::test::AppHarness::PAGE_FRAME) +
+                         "/game_selector_mc/art_mc/buttons_frame_mc/game_btn_3"));
+    ASSERT_NE(dynamic_cast<OstrevanGame*>(h.game()), nullptr);
+    EXPECT_EQ(h.status(), SlotGame::GS_IDLE);
+
+    std::vector<double> numbers;
+    int freeGames = 0;
+    for (const SlotRules::Field& field : std::vector<SlotRules::Field>{
+             SEVENS_AWARD, QUIET, QUIET, QUIET, QUIET, QUIET, QUIET, QUIET, QUIET, QUIET, SEVENS}) {
+        const std::vector<double> spin = vx::test::spinOf(OstrevanGame::rules(), field, freeGames);
+        numbers.insert(numbers.end(), spin.begin(), spin.end());
+        freeGames = 10;
+    }
+    vx::test::scriptPool(h->runtime().random, numbers);
+    h.send(7);
+    ASSERT_GE(h.advanceUntil([&] { return h.status() == SlotGame::GS_FREE_GAMES; }), 0);
+    h.send(7);
+    ASSERT_GE(h.advanceUntil([&] { return h.status() == SlotGame::GS_WIN; }), 0);
+    EXPECT_EQ(h.record().paid(), 50 + 2 * 50) << "the award's lines, then three 7s at ×2";
+    EXPECT_EQ(h.record().freeGames, 0);
+    const std::int32_t before = h.terminal().credits();
+    h.send(7);
+    ASSERT_GE(h.advanceUntil([&] { return h.status() == SlotGame::GS_IDLE; }), 0);
+    EXPECT_EQ(h.terminal().credits(), before + 150 * 10);
+    h.send(0);
+    EXPECT_EQ(h->shell().terminal().gameId, 0) << "back in the lobby";
 }
 
 } // namespace
