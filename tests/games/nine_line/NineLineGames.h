@@ -1,5 +1,5 @@
-// The catalog's nine-line games (five reels, nine lines, the reference's thirteen symbols) as rows for table
-// tests: their rules and a way to build their records.
+// The catalog's nine-line free-games games (five reels, nine lines, free games, the reference's thirteen
+// symbols) as rows for table tests: their rules and a way to build their records.
 #pragma once
 
 #include "games/GameCatalog.h"
@@ -24,7 +24,7 @@ inline const std::vector<NineLineGame>& nineLineGames() {
         for (const GameEntry& entry : GameCatalog::all()) {
             // Other families also play five reels on nine lines, with symbols of their own.
             const SlotRules::Tables& tables = entry.rules.tables();
-            if (entry.rules.reels() != 5 || tables.payLines.size() != 9 ||
+            if (entry.rules.reels() != 5 || tables.payLines.size() != 9 || tables.freeGames == 0 ||
                 tables.distributionArray.size() != 13) {
                 continue;
             }
