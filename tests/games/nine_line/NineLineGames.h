@@ -1,5 +1,5 @@
-// The catalog's nine-line free-games games (five reels, nine lines, free games, the reference's thirteen
-// symbols) as rows for table tests: their rules and a way to build their records.
+// The catalog's nine-line family as rows for table tests: their rules and a way to
+// build their records.
 #pragma once
 
 #include "games/GameCatalog.h"
@@ -22,10 +22,7 @@ inline const std::vector<NineLineGame>& nineLineGames() {
     static const std::vector<NineLineGame> games = [] {
         std::vector<NineLineGame> rows;
         for (const GameEntry& entry : GameCatalog::all()) {
-            // Other families also play five reels on nine lines, with symbols of their own.
-            const SlotRules::Tables& tables = entry.rules.tables();
-            if (entry.rules.reels() != 5 || tables.payLines.size() != 9 || tables.freeGames == 0 ||
-                tables.distributionArray.size() != 13) {
+            if (entry.family != GameFamily::NineLine) {
                 continue;
             }
             auto make = [&entry](std::function<void()> onSave) {
