@@ -110,6 +110,7 @@ void SlotGame::construct() {
 }
 
 void SlotGame::initScreen() {
+    playWinLook("f2");
     if (gambleLayerMc) {
         gambleLayerMc->x = _config.gambleLayerParkX;
     }
@@ -190,7 +191,8 @@ std::function<void()> SlotGame::guarded(std::function<void()> step) {
 SlotGame::Mask SlotGame::statusMask(int status) const {
     switch (status) {
     case GS_IDLE:
-        return maskOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 18});
+        return _config.selectableLines ? maskOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 18})
+                                       : maskOf({0, 1, 7, 8, 9, 17, 18});
     case GS_WIN:
         return maskOf({7, 8});
     case GS_FREE_GAMES: {
@@ -239,7 +241,9 @@ void SlotGame::ctrlInputListener(int code) {
             case 4:
             case 5:
             case 6:
-                setLines(2 * (code - 2) + 1);
+                if (_config.selectableLines) {
+                    setLines(2 * (code - 2) + 1);
+                }
                 break;
             case 7:
                 startScrolling();
@@ -370,6 +374,9 @@ void SlotGame::setBet(int step) {
 void SlotGame::initBetLines(bool showLines) {
     setText(linesBetTxt, std::to_string(game.lines));
     setText(totalBetTxt, std::to_string(game.lines * game.betPerLine));
+    if (_config.payLabels) {
+        showPayLabels(*this);
+    }
     const auto count = static_cast<std::size_t>(lineCount());
     linesMc.resize(count);
     betsPerLineMc.resize(count);
@@ -380,7 +387,7 @@ void SlotGame::initBetLines(bool showLines) {
             mark->removeFromParent();
             mark.reset();
         } else if (showLines && played && !mark && linesWinMc) {
-            mark = AssetRegistry::createClip("CommonGameLines");
+            mark = AssetRegistry::createClip(_config.lineMarkClass);
             linesWinMc->addChild(mark);
             mark->gotoAndStop(static_cast<int>(i) + 1);
             if (auto holderMc = mark->numChildren() > 0 ? mark->childAt(0) : nullptr) {
@@ -403,6 +410,15 @@ void SlotGame::initBetLines(bool showLines) {
             setText(texts->childAs<vx::TextField>("left_txt"), std::to_string(game.betPerLine));
             setText(texts->childAs<vx::TextField>("right_txt"), std::to_string(game.betPerLine));
         }
+    }
+}
+
+void SlotGame::showPayLabels(const vx::DisplayObject& parent) {
+    const std::vector<std::vector<int>>& payTable = _rules.tables().payTable;
+    for (std::size_t symbol = 0; symbol < payTable.size(); ++symbol) {
+        const int top = payTable[symbol].empty() ? 0 : payTable[symbol].back();
+        setText(fieldNamed(parent, "slot_" + std::to_string(symbol) + "_txt"),
+                std::to_string(top * game.betPerLine));
     }
 }
 
@@ -664,6 +680,15 @@ void SlotGame::stopAllSounds() {
 void SlotGame::setMessageFrame(int frame) {
     if (messageMc) {
         messageMc->gotoAndStop(frame);
+    }
+}
+
+void SlotGame::playWinLook(const std::string& label) {
+    if (_config.winLookClip.empty()) {
+        return;
+    }
+    if (auto look = child<vx::MovieClip>(_config.winLookClip)) {
+        look->gotoAndPlay(label);
     }
 }
 

@@ -51,6 +51,16 @@ public:
             payTable; // pay per symbol for 1..reels in a row; the scatter's in total bets
         std::vector<std::vector<int>> payLines; // row per reel of each line
         int wildMultiplier = 2;                 // how a wild in a run multiplies its pay; 1 for no doubling
+        // Column weighting: a column first draws its prevalent symbol from the strip (in
+        // prevalencePercentage per cent of the columns), whose cell draws then hold
+        // prevalentDistributionArray[symbol] extra tickets for it. Empty: no prevalent symbol.
+        std::vector<int> prevalentDistributionArray;
+        int prevalencePercentage = 100;
+        // The symbols that a column holds once at most: a cell draw redraws only these, so any other symbol
+        // may repeat in a column. Empty: every symbol at most once per column.
+        std::vector<int> oncePerColumnSlots;
+        // A field whose every cell shows one of these symbols pays its line sum twice.
+        std::vector<int> fieldBonusSlots;
         BudgetShare budgetShare = BudgetShare::PERCENTAGE_FIRST;
         double fixedBudgetShare = 0.95;
     };
@@ -90,7 +100,12 @@ public:
 
     // Draw steps. `plain` picks the platform's source, false the shared pool.
     virtual int drawSlot(std::span<const int> exclude, int freeGamesTotal, bool plain) const;
-    // Three different symbols, then shuffled into rows 0 to 2.
+    // A cell draw among the strip's tickets plus the prevalent symbol's extra ones (NO_PREVALENT for none),
+    // drawn again while it gives a symbol that the exclusion list may not repeat.
+    int drawSlotFavouring(std::span<const int> exclude, int prevalent, int freeGamesTotal, bool plain) const;
+    static constexpr int NO_PREVALENT = -1;
+    // Three symbols (different ones unless oncePerColumnSlots says otherwise, after the column's prevalent
+    // symbol when the game weights columns), then shuffled into rows 0 to 2.
     virtual Column drawColumn(int freeGamesTotal, bool plain) const;
     virtual Field drawSlots(int freeGamesTotal, bool plain) const;
     // Fields from the base strip and the platform's source until one is a losing field.
@@ -102,8 +117,10 @@ public:
     virtual int scatterCount(const Field& field) const;
     // The scatter's pay anywhere on the field, payTable[scatter][n − 1] × lines.
     virtual int scatterWin(const Field& field, int lines) const;
-    // The scatter's pay plus every played line's pay.
+    // The scatter's pay plus every played line's pay, plus the field bonus.
     virtual int fieldWin(const Field& field, int lines) const;
+    // The field bonus: the played lines' pay once more when every cell shows one fieldBonusSlots symbol.
+    int fieldBonusWin(const Field& field, int lines) const;
 
     // Units that a paid spin of this stake adds to the budget.
     virtual double budgetShare(double stakeUnits, double percentage) const;
@@ -130,6 +147,13 @@ protected:
     SlotRules(std::string title, Tables tables);
 
 private:
+    // The pay of the first `lines` lines.
+    int linesWin(const Field& field, int lines) const;
+    // Whether every cell shows one and the same fieldBonusSlots symbol.
+    bool isFieldBonus(const Field& field) const;
+    // Whether a cell draw that gave `symbol` is drawn again under the exclusion list.
+    bool isRedrawn(std::span<const int> exclude, int symbol) const;
+
     std::string _title;
     // Both are filled lazily by the first draw, which the record's construction makes at start-up.
     mutable Tables _tables;

@@ -8,6 +8,8 @@
 struct WinAction {
     static constexpr const char* LINE = "line";
     static constexpr const char* SCATTER = "scatter";
+    // A full field of one symbol that pays its lines once more.
+    static constexpr const char* FIELD = "field";
 
     // "line" or "scatter"; games add kinds of their own (a field bonus, a multiplier step, ...) and show
     // them by overriding the game's showWinAction and hideWinAction.
@@ -22,4 +24,5 @@ struct WinAction {
 
     bool isLine() const { return type == LINE; }
     bool isScatter() const { return type == SCATTER; }
+    bool isField() const { return type == FIELD; }
 };
