@@ -1,6 +1,10 @@
 // The terminal's accounts and their record text: eleven fields joined by "#".
 #include "terminal/Terminal.h"
 
+#include "games/classic/CordwickProperties.h"
+#include "games/classic/CrimblyProperties.h"
+#include "games/classic/FembrilProperties.h"
+#include "games/classic/PlinkettProperties.h"
 #include "games/nine_line/AmbrethilProperties.h"
 #include "games/nine_line/FelgardeProperties.h"
 #include "games/nine_line/MariviqueProperties.h"
@@ -163,7 +167,11 @@ Terminal::Terminal(const std::optional<std::string>& terminalData, SaveCallback 
     wenderlooProperties = std::make_unique<WenderlooProperties>(save);
     ambrethilProperties = std::make_unique<AmbrethilProperties>(save);
     felgardeProperties = std::make_unique<FelgardeProperties>(save);
+    crimblyProperties = std::make_unique<CrimblyProperties>(save);
     quortelaProperties = std::make_unique<QuortelaProperties>(save);
+    fembrilProperties = std::make_unique<FembrilProperties>(save);
+    plinkettProperties = std::make_unique<PlinkettProperties>(save);
+    cordwickProperties = std::make_unique<CordwickProperties>(save);
     thalveryProperties = std::make_unique<ThalveryProperties>(save);
 
     _updateHelpStatus = std::move(updateHelpStatus);

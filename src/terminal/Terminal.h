@@ -13,6 +13,10 @@ class MariviqueProperties;
 class WenderlooProperties;
 class AmbrethilProperties;
 class FelgardeProperties;
+class CrimblyProperties;
+class FembrilProperties;
+class PlinkettProperties;
+class CordwickProperties;
 class QuortelaProperties;
 class ThalveryProperties;
 
@@ -82,7 +86,11 @@ public:
     std::unique_ptr<WenderlooProperties> wenderlooProperties;
     std::unique_ptr<AmbrethilProperties> ambrethilProperties;
     std::unique_ptr<FelgardeProperties> felgardeProperties;
+    std::unique_ptr<CrimblyProperties> crimblyProperties;
     std::unique_ptr<QuortelaProperties> quortelaProperties;
+    std::unique_ptr<FembrilProperties> fembrilProperties;
+    std::unique_ptr<PlinkettProperties> plinkettProperties;
+    std::unique_ptr<CordwickProperties> cordwickProperties;
     std::unique_ptr<ThalveryProperties> thalveryProperties;
 
 private:
