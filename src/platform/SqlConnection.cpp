@@ -13,11 +13,14 @@ namespace vx {
 namespace {
 
 struct Job {
-    bool isOpen = false;
+    enum class Kind { Open, Statement, Transaction };
+    Kind kind = Kind::Statement;
     std::filesystem::path path;
     std::string sql;
     std::vector<SqlValue> params;
     SqlConnection::Callback done;
+    std::vector<SqlStatement> statements;
+    SqlConnection::BatchCallback batchDone;
 };
 
 SqlResult failure(std::string message) {
@@ -62,11 +65,53 @@ struct SqlConnection::Shared {
             }
         }
         std::weak_ptr<Shared> weak = self;
-        loop.post([weak, done = std::move(job.done)] {
+        const SqlResult closedResult = failure("the connection is closed");
+        if (job.kind == Job::Kind::Transaction) {
+            loop.post([weak, done = std::move(job.batchDone), closedResult, count = job.statements.size()] {
+                if (weak.lock() && done) {
+                    done(std::vector<SqlResult>(count, closedResult));
+                }
+            });
+            return;
+        }
+        loop.post([weak, done = std::move(job.done), closedResult] {
             if (weak.lock() && done) {
-                done(failure("the connection is closed"));
+                done(closedResult);
             }
         });
+    }
+
+    // A failed statement or commit leaves nothing of the transaction behind.
+    std::vector<SqlResult> transaction(const std::vector<SqlStatement>& statements) {
+        const auto failAll = [&statements](const std::string& error) {
+            return std::vector<SqlResult>(statements.size(), failure(error));
+        };
+        SqlResult begun = execute("BEGIN IMMEDIATE", {});
+        if (!begun.ok) {
+            return failAll(begun.error);
+        }
+        std::vector<SqlResult> results;
+        results.reserve(statements.size());
+        for (const SqlStatement& statement : statements) {
+            results.push_back(execute(statement.sql, statement.params));
+            if (!results.back().ok) {
+                const std::string error = results.back().error;
+                rollback();
+                return failAll(error);
+            }
+        }
+        SqlResult committed = execute("COMMIT", {});
+        if (!committed.ok) {
+            rollback();
+            return failAll(committed.error);
+        }
+        return results;
+    }
+
+    void rollback() {
+        if (db != nullptr && sqlite3_get_autocommit(db) == 0) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
     }
 
     void closeDb() {
@@ -193,13 +238,23 @@ SqlConnection::SqlConnection(EventLoop& loop) : _shared(std::make_shared<Shared>
                 job = std::move(shared->jobs.front());
                 shared->jobs.pop_front();
             }
-            SqlResult result = job.isOpen ? shared->open(job.path) : shared->execute(job.sql, job.params);
             // A connection destroyed before its results were delivered takes its callbacks' owners with it.
-            target->post([weak, done = std::move(job.done), result = std::move(result)] {
-                if (weak.lock() && done) {
-                    done(result);
-                }
-            });
+            if (job.kind == Job::Kind::Transaction) {
+                std::vector<SqlResult> results = shared->transaction(job.statements);
+                target->post([weak, done = std::move(job.batchDone), results = std::move(results)] {
+                    if (weak.lock() && done) {
+                        done(results);
+                    }
+                });
+            } else {
+                SqlResult result = job.kind == Job::Kind::Open ? shared->open(job.path)
+                                                               : shared->execute(job.sql, job.params);
+                target->post([weak, done = std::move(job.done), result = std::move(result)] {
+                    if (weak.lock() && done) {
+                        done(result);
+                    }
+                });
+            }
             target->endWork();
             {
                 std::lock_guard<std::mutex> lock(shared->mutex);
@@ -217,7 +272,7 @@ SqlConnection::~SqlConnection() {
 
 void SqlConnection::open(const std::filesystem::path& path, Callback done) {
     Job job;
-    job.isOpen = true;
+    job.kind = Job::Kind::Open;
     job.path = path;
     job.done = std::move(done);
     _shared->enqueue(_shared, _loop, std::move(job));
@@ -228,6 +283,14 @@ void SqlConnection::execute(std::string sql, std::vector<SqlValue> params, Callb
     job.sql = std::move(sql);
     job.params = std::move(params);
     job.done = std::move(done);
+    _shared->enqueue(_shared, _loop, std::move(job));
+}
+
+void SqlConnection::transaction(std::vector<SqlStatement> statements, BatchCallback done) {
+    Job job;
+    job.kind = Job::Kind::Transaction;
+    job.statements = std::move(statements);
+    job.batchDone = std::move(done);
     _shared->enqueue(_shared, _loop, std::move(job));
 }
 

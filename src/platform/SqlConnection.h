@@ -24,9 +24,15 @@ struct SqlResult {
     std::vector<std::vector<std::optional<std::string>>> rows; // NULL is nullopt; other values as text
 };
 
+struct SqlStatement {
+    std::string sql;
+    std::vector<SqlValue> params;
+};
+
 class SqlConnection {
 public:
     using Callback = std::function<void(const SqlResult&)>;
+    using BatchCallback = std::function<void(const std::vector<SqlResult>&)>;
 
     explicit SqlConnection(EventLoop& loop);
     // Finishes queued work and closes; close() must come first when the loop may be gone by then.
@@ -40,6 +46,10 @@ public:
     // never inside this call; every failure arrives as a result with ok false.
     void execute(std::string sql, std::vector<SqlValue> params, Callback done);
     void execute(std::string sql, Callback done) { execute(std::move(sql), {}, std::move(done)); }
+    // Runs the statements as one transaction: every change reaches the file, or none does. The results come
+    // back together, one per statement in order; when one statement or the commit fails, every result is
+    // that failure.
+    void transaction(std::vector<SqlStatement> statements, BatchCallback done);
 
     // Blocks until every queued statement has run and its result has been handed to the loop.
     void flush();

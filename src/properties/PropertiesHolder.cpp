@@ -14,6 +14,20 @@ const char* const FILE_NAME = "properties.db";
 const char* const CREATE_TABLE = "CREATE TABLE IF NOT EXISTS properties (name TEXT PRIMARY KEY, value TEXT)";
 const char* const SELECT_VALUE = "SELECT name, value FROM properties WHERE name = ?1 LIMIT 1";
 const char* const REPLACE_VALUE = "REPLACE INTO properties (name, value) VALUES (?1, ?2)";
+// What kind of object "properties" is, then each of its columns as "name type notnull pk".
+const char* const TABLE_SHAPE =
+    "SELECT type, (SELECT group_concat(lower(name) || ' ' || upper(type) || ' ' || \"notnull\" || ' ' || pk, "
+    "',') FROM pragma_table_info('properties')) FROM sqlite_master WHERE name = 'properties'";
+
+// Only the table the store creates keeps one row per key that takes every write: a view, a table without
+// its key or one with a further required column would lose writes or keep stale rows.
+bool isStoreTable(const vx::SqlResult& shape) {
+    if (shape.rows.size() != 1 || shape.rows[0].size() != 2 || shape.rows[0][0] != "table") {
+        return false;
+    }
+    const std::optional<std::string>& columns = shape.rows[0][1];
+    return columns == "name TEXT 0 1,value TEXT 0 0" || columns == "name TEXT 1 1,value TEXT 0 0";
+}
 
 // Never destroyed: the app ends without closing the store, after the runtime's loop is gone.
 std::unique_ptr<PropertiesHolder>& instanceSlot() {
@@ -66,7 +80,9 @@ void PropertiesHolder::removeEventListener(PropertiesEvent::Kind kind, vx::Liste
 }
 
 void PropertiesHolder::flush() {
+    commitTurn();
     while (_state == State::Opening || _running > 0) {
+        commitTurn();
         _connection->flush();
         _loop.drainWork();
     }
@@ -117,6 +133,19 @@ void PropertiesHolder::onTableReady(const vx::SqlResult& result) {
         failOpening(result.error);
         return;
     }
+    _connection->execute(
+        TABLE_SHAPE, guarded([](PropertiesHolder& self, const vx::SqlResult& r) { self.onShapeChecked(r); }));
+}
+
+void PropertiesHolder::onShapeChecked(const vx::SqlResult& result) {
+    if (!result.ok) {
+        failOpening(result.error);
+        return;
+    }
+    if (!isStoreTable(result)) {
+        failOpening("the table properties is not the store's table (name TEXT PRIMARY KEY, value TEXT)");
+        return;
+    }
     _state = State::Open;
     // The waiting requests go to the connection before INIT_SUCCESS, so that requests made by its listeners
     // run after them.
@@ -124,6 +153,7 @@ void PropertiesHolder::onTableReady(const vx::SqlResult& result) {
     for (auto& request : waiting) {
         run(std::move(request));
     }
+    commitTurn();
     raise(PropertiesEvent(PropertiesEvent::INIT_SUCCESS));
 }
 
@@ -141,11 +171,46 @@ void PropertiesHolder::failOpening(const std::string& error) {
 
 void PropertiesHolder::run(Request request) {
     ++_running;
-    auto done = [request](PropertiesHolder& self, const vx::SqlResult& r) { self.onDone(request, r); };
-    if (request.kind == PropertiesEvent::READ_RESULT) {
-        _connection->execute(SELECT_VALUE, {request.name}, guarded(std::move(done)));
-    } else {
-        _connection->execute(REPLACE_VALUE, {request.name, *request.value}, guarded(std::move(done)));
+    _turn.push_back(std::move(request));
+    if (!_turnPosted) {
+        _turnPosted = true;
+        // Posted work runs as soon as the current turn of the loop is over, before any later timer.
+        _loop.post([this, alive = std::weak_ptr<int>(_alive)] {
+            if (!alive.expired()) {
+                commitTurn();
+            }
+        });
+    }
+}
+
+void PropertiesHolder::commitTurn() {
+    _turnPosted = false;
+    if (_turn.empty() || !_connection) {
+        return;
+    }
+    std::vector<Request> requests = std::exchange(_turn, {});
+    std::vector<vx::SqlStatement> statements;
+    statements.reserve(requests.size());
+    for (const Request& request : requests) {
+        if (request.kind == PropertiesEvent::READ_RESULT) {
+            statements.push_back({SELECT_VALUE, {request.name}});
+        } else {
+            statements.push_back({REPLACE_VALUE, {request.name, *request.value}});
+        }
+    }
+    _connection->transaction(std::move(statements),
+                             [this, alive = std::weak_ptr<int>(_alive),
+                              requests = std::move(requests)](const std::vector<vx::SqlResult>& results) {
+                                 if (!alive.expired()) {
+                                     onTurnDone(requests, results);
+                                 }
+                             });
+}
+
+void PropertiesHolder::onTurnDone(const std::vector<Request>& requests,
+                                  const std::vector<vx::SqlResult>& results) {
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        onDone(requests[i], i < results.size() ? results[i] : vx::SqlResult{false, "no result", {}, {}});
     }
 }
 

@@ -27,7 +27,9 @@ public:
     static void resetInstance();
 
     // Both answer later with one event carrying this request's key and value: READ_RESULT or WRITE_RESULT,
-    // or ERROR when the database cannot be opened or the statement fails. Requests run in the order made.
+    // or ERROR when the database cannot be opened or the statement fails. Requests run in the order made;
+    // those made in one turn of the event loop run as one transaction, so that the writes of one money move
+    // reach the file together or not at all (and when one fails, every request of that turn fails).
     void getValue(const std::string& name);
     void setValue(const std::string& name, const std::string& value);
 
@@ -62,8 +64,12 @@ private:
     void startOpening();
     void onConnected(const vx::SqlResult& result);
     void onTableReady(const vx::SqlResult& result);
+    void onShapeChecked(const vx::SqlResult& result);
     void failOpening(const std::string& error);
     void run(Request request);
+    // Hands the requests of the current turn to the connection as one transaction.
+    void commitTurn();
+    void onTurnDone(const std::vector<Request>& requests, const std::vector<vx::SqlResult>& results);
     void onDone(const Request& request, const vx::SqlResult& result);
     void fail(const Request& request, const std::string& error);
     void raise(const PropertiesEvent& event);
@@ -78,7 +84,11 @@ private:
     std::unique_ptr<vx::SqlConnection> _failedConnection;
     // Requests made before the database was open, in the order made.
     std::deque<Request> _waiting;
-    // Statements handed to the connection whose events have not been raised yet.
+    // Requests of the current turn, not yet handed to the connection; the commit is posted to the loop with
+    // the first of them.
+    std::vector<Request> _turn;
+    bool _turnPosted = false;
+    // Requests handed to the connection (or waiting in _turn) whose events have not been raised yet.
     int _running = 0;
     bool _pathWritten = false;
     bool _openedWritten = false;

@@ -287,6 +287,70 @@ TEST_F(KeyValueStore, AFailedStatementAnswersWithAnErrorAndTheStoreGoesOn) {
     EXPECT_EQ(rt.debug.lines[0].find("during"), std::string::npos) << "the value stays out of the trace";
 }
 
+TEST_F(KeyValueStore, TheRequestsOfOneTurnReachTheFileTogetherOrNotAtAll) {
+    listenToAll();
+    store().setValue("credits", "100");
+    rt.loop.runPending();
+    // A trigger stands in for a write that fails halfway through a turn (a full disk, a broken file).
+    Direct other(file());
+    ASSERT_EQ(other.exec("CREATE TRIGGER refuse BEFORE INSERT ON properties WHEN NEW.value = 'bad' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              SQLITE_OK);
+    events.clear();
+    store().setValue("credits", "10");
+    store().setValue("budget", "bad");
+    store().getValue("credits");
+    rt.loop.runPending();
+    EXPECT_EQ(events, (Texts{"ERROR credits 10 of WRITE_RESULT", "ERROR budget bad of WRITE_RESULT",
+                             "ERROR credits - of READ_RESULT"}));
+    EXPECT_EQ(other.column("SELECT name || '=' || value FROM properties ORDER BY name"),
+              (std::vector<std::optional<std::string>>{"credits=100"}));
+
+    // The next turn is a transaction of its own.
+    events.clear();
+    store().setValue("credits", "10");
+    store().setValue("budget", "90");
+    rt.loop.runPending();
+    EXPECT_EQ(events, (Texts{"WRITE_RESULT credits 10", "WRITE_RESULT budget 90"}));
+    EXPECT_EQ(other.column("SELECT name || '=' || value FROM properties ORDER BY name"),
+              (std::vector<std::optional<std::string>>{"budget=90", "credits=10"}));
+}
+
+TEST_F(KeyValueStore, AStoreWhoseTableHasAnotherShapeIsNotOpened) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"no primary key", "CREATE TABLE properties (name TEXT, value TEXT)"},
+        {"a further required column",
+         "CREATE TABLE properties (name TEXT PRIMARY KEY, value TEXT, owner TEXT NOT NULL)"},
+        {"a view", "CREATE TABLE hidden (name TEXT PRIMARY KEY, value TEXT); "
+                   "CREATE VIEW properties AS SELECT name, value FROM hidden"},
+        {"the key on the value", "CREATE TABLE properties (name TEXT, value TEXT PRIMARY KEY)"},
+    };
+    for (const auto& [what, sql] : rows) {
+        PropertiesHolder::resetInstance();
+        std::filesystem::remove_all(file());
+        {
+            Direct direct(file());
+            ASSERT_EQ(direct.exec(sql), SQLITE_OK) << what;
+            direct.exec("INSERT INTO properties VALUES ('terminal_data', 'stored')");
+        }
+        events.clear();
+        listenToAll();
+        store().getValue("terminal_data");
+        rt.loop.runPending();
+        EXPECT_EQ(events, (Texts{"ERROR terminal_data - of READ_RESULT"})) << what;
+        EXPECT_FALSE(store().isOpen()) << what;
+    }
+    // The shape the store makes itself, also written in lower case by hand, opens.
+    PropertiesHolder::resetInstance();
+    std::filesystem::remove_all(file());
+    Direct(file()).exec("CREATE TABLE properties (name text not null primary key, value text)");
+    events.clear();
+    listenToAll();
+    store().getValue("terminal_data");
+    rt.loop.runPending();
+    EXPECT_EQ(events, (Texts{"INIT_SUCCESS", "READ_RESULT terminal_data -"}));
+}
+
 TEST_F(KeyValueStore, FlushCarriesOutEveryQueuedRequestBeforeItReturns) {
     listenToAll();
     store().setValue("notifications_data", "1001");

@@ -11,9 +11,9 @@ SlotRules::Tables three_reel::tables(std::vector<int> weights, std::vector<int> 
     SlotRules::Tables t;
     t.reels = 3;
     t.distributionArray = std::move(weights);
-    t.prevalentDistributionArray = std::move(prevalent);
-    t.prevalencePercentage = 100;
-    t.oncePerColumnSlots = std::move(oncePerColumn);
+    t.favouredColumns.extraTickets = std::move(prevalent);
+    t.favouredColumns.percentage = 100;
+    t.favouredColumns.oncePerColumn = std::move(oncePerColumn);
     t.fieldBonusSlots = {1, 2, 3, 4};
     t.nullSlotsDivisor = nullSlotsDivisor;
     // Only three of a kind pays.

@@ -17,7 +17,7 @@ public:
         return rules().drawSlot(exclude, freeGamesTotal, plain);
     }
     static std::vector<int> getRandomColumn(int freeGamesTotal = 0, bool plain = true) {
-        const SlotRules::Column column = rules().drawColumn(freeGamesTotal, plain);
+        const SlotRules::Column column = rules().drawColumn(0, freeGamesTotal, plain);
         return {column.begin(), column.end()};
     }
     static Field getRandomSlots(int freeGamesTotal = 0, bool plain = true) {

@@ -432,11 +432,11 @@ void SlotGame::initSlots() {
     for (int r = 0; r < count; ++r) {
         const int* rows = &game.slots[static_cast<std::size_t>(r * ROWS)];
         for (int k = 0; k < CLIPS_PER_REEL; ++k) {
-            const int symbol =
-                k == 0 ? _rules.drawSlot(std::vector<int>{rows[0], rows[1]}, 0, true) : rows[k - 1];
+            const std::array<int, 2> above{rows[0], rows[1]};
+            const int symbol = k == 0 ? _rules.drawReelSlot(above, r, 0, true) : rows[k - 1];
             vx::ClipPtr clipMc = AssetRegistry::createClip(slotClass);
             slotsLayer->addChild(clipMc);
-            clipMc->gotoAndStop(symbol + 1);
+            showReelSymbol(clipMc, r, symbol);
             clipMc->x = r * (_config.slotDeltaX + _config.slotWidth);
             clipMc->y = (k - 1) * _config.slotHeight;
             slotsMc[static_cast<std::size_t>(r * CLIPS_PER_REEL + k)] = clipMc;
@@ -515,7 +515,11 @@ void SlotGame::initStopPlan() {
         const int* column = &game.slots[static_cast<std::size_t>(r * ROWS)];
         if (scatter >= 0 && std::find(column, column + ROWS, scatter) != column + ROWS) {
             // Only a scatter that can still be one of an award gets its landing sound.
-            if (seen + (count - r) >= SCATTERS_FOR_BONUS) {
+            int reachable = 0; // reels from this one on that can hold a scatter
+            for (int q = r; q < count; ++q) {
+                reachable += _rules.canHoldBonus(q) ? 1 : 0;
+            }
+            if (_config.scatterLandingSounds && seen + reachable >= SCATTERS_FOR_BONUS) {
                 stopScrollingSounds[static_cast<std::size_t>(r)] = scatterLandingSound(seen + 1);
             }
             ++seen;
@@ -534,12 +538,12 @@ void SlotGame::runScrolling() {
             const vx::ClipPtr& clipMc = slotsMc[static_cast<std::size_t>(r * CLIPS_PER_REEL + k)];
             if (std::lround(clipMc->y) == std::lround(bottom)) {
                 int* tracked = &slots[static_cast<std::size_t>(r * ROWS)];
-                const int symbol =
-                    _rules.drawSlot(std::vector<int>{tracked[0], tracked[1]}, game.freeGames, true);
+                const std::array<int, 2> below{tracked[0], tracked[1]};
+                const int symbol = fillerSymbol(r, below);
                 tracked[2] = tracked[1];
                 tracked[1] = tracked[0];
                 tracked[0] = symbol;
-                clipMc->gotoAndStop(symbol + 1);
+                showReelSymbol(clipMc, r, symbol);
                 clipMc->y = -_config.slotHeight;
             }
             clipMc->y += _config.scrollStepY;
@@ -550,10 +554,10 @@ void SlotGame::runScrolling() {
 int SlotGame::nextReelSymbol(int reel, int counter) {
     const int* tracked = &slots[static_cast<std::size_t>(reel * ROWS)];
     const int* result = &game.slots[static_cast<std::size_t>(reel * ROWS)];
-    auto filler = [this, tracked](std::vector<int> exclude) {
+    auto filler = [this, reel, tracked](std::vector<int> exclude) {
         exclude.push_back(tracked[1]);
         exclude.push_back(tracked[2]);
-        return _rules.drawSlot(exclude, game.freeGames, true);
+        return fillerSymbol(reel, exclude);
     };
     switch (counter) {
     case 0:
@@ -568,6 +572,30 @@ int SlotGame::nextReelSymbol(int reel, int counter) {
         return result[0];
     default:
         return filler({});
+    }
+}
+
+int SlotGame::fillerSymbol(int reel, std::span<const int> exclude) const {
+    const bool freeStrip = !_config.fillersFollowFreeGamesMode || freeGamesMode();
+    return _rules.drawReelSlot(exclude, reel, freeStrip ? game.freeGames : 0, true);
+}
+
+bool SlotGame::freeGamesMode() const {
+    return game.freeGame > 0;
+}
+
+void SlotGame::showReelSymbol(const vx::ClipPtr& clipMc, int reel, int symbol) const {
+    clipMc->gotoAndStop(symbol + 1);
+    const auto looks = static_cast<std::size_t>(reel);
+    if (symbol != _rules.tables().bonusSlotIndex || looks >= _config.bonusLabels.size() ||
+        clipMc->numChildren() == 0) {
+        return;
+    }
+    const BonusLabels& labels = _config.bonusLabels[looks];
+    const std::string& label = freeGamesMode() ? labels.freeStanding : labels.standing;
+    auto art = std::dynamic_pointer_cast<vx::MovieClip>(clipMc->childAt(0));
+    if (art && !label.empty()) {
+        art->gotoAndStop(label);
     }
 }
 
@@ -593,7 +621,7 @@ void SlotGame::endScrolling() {
             if (counter == COUNTER_ROW_0 && stopScrollingSounds[reel].empty()) {
                 playSound("SoundStopSpin");
             }
-            clips[k]->gotoAndStop(symbol + 1);
+            showReelSymbol(clips[k], r, symbol);
             clips[k]->y = -_config.slotHeight;
             break;
         }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,16 @@ public:
 
     using Mask = std::array<int, CTRL_CODES>;
 
+    // The looks of the scatter on one reel, labels of its symbol clip's first child: standing and winning
+    // in paid spins, standing and winning in the free-games mode. A standing look is shown and stopped, a
+    // winning one played from its start.
+    struct BonusLabels {
+        std::string standing;
+        std::string winning;
+        std::string freeStanding;
+        std::string freeWinning;
+    };
+
     // The values of one game's screen. The game fills every table; the constants carry the template's values.
     struct Config {
         std::string title;     // prefix of the game's assets, timer keys and input blocks ("Marivique")
@@ -61,6 +72,9 @@ public:
         std::int64_t scrollInterval = 40; // ms of a reel step
         std::string addScrollSound;       // added-reeling sound without "Sound"; empty for none
         std::int64_t addScrollSoundInterval = 40;
+        // A reel holding a scatter that can still be one of an award lands with the game's scatter sound
+        // instead of the stop sound.
+        bool scatterLandingSounds = true;
 
         // Win presentation: sound names without "Sound", their times in ms, and per symbol and count − 1 the
         // entry of both (−1 where nothing pays).
@@ -69,6 +83,19 @@ public:
         std::vector<std::vector<int>> combsTimeoutIndexes;
         // The rings played before the combination sound: {least win in credits, entry}, highest first.
         std::vector<std::pair<int, int>> rings;
+        // A winning cell that several actions share starts its animation once, from the label the last of
+        // them gives, rather than once per action.
+        bool startEachCellOnce = false;
+
+        // The scatter's own looks, for a scatter whose art differs by reel and mode: per reel the labels of
+        // its symbol clip's first child (BonusLabels). Empty: the scatter's art is like every symbol's.
+        std::vector<BonusLabels> bonusLabels;
+        // Reel fillers draw from the free-games strip only in the free-games mode (freeGamesMode), not
+        // already while the spin that opens a series lands.
+        bool fillersFollowFreeGamesMode = false;
+        // A spin that awards free games without a scatter pay shows a last action "BONUS PAYS" with no
+        // amount, sound or time of its own, and its scatter cells win.
+        bool bonusAction = false;
 
         std::vector<int> bets; // the bet-per-line ladder
         std::vector<std::string> infoPagesClass;
@@ -160,6 +187,13 @@ protected:
     virtual void endScrolling();
     // The symbol that enters reel `reel` when its counter has fallen to `counter`.
     virtual int nextReelSymbol(int reel, int counter);
+    // A random symbol passing on a reel, other than those excluded.
+    int fillerSymbol(int reel, std::span<const int> exclude) const;
+    // Puts a symbol on a reel's clip, with the scatter's standing look of that reel and mode.
+    void showReelSymbol(const vx::ClipPtr& clipMc, int reel, int symbol) const;
+    // The free-games mode of the screen's looks and of the presentation's valuation: from the first free
+    // spin of a series to its end.
+    virtual bool freeGamesMode() const;
     virtual void stopScrolling();
     virtual void endReelSounds();
     virtual void playAddScrollSound();
@@ -171,12 +205,18 @@ protected:
     // calling showWinAnimation.
     virtual int showWinAction(int index);
     virtual void hideWinAction(int index);
+    // The label a winning cell's animation plays from, and the frame of a line action's boxes clip.
+    virtual std::string cellAnimationLabel(const WinAction& action) const;
+    virtual int lineMarkFrame(const WinAction& action) const;
     virtual void showWinnerPaid();
     // What follows a spin once its presentation is over, or at once after a spin without a win.
     virtual void leadOnAfterWin(bool won);
     // The multiplier of the spin just landed: bonusMulti in free spins, 1 otherwise and on the trigger spin.
     virtual int spinMultiplier() const;
     virtual std::vector<WinAction> getWinActions(int multiplier) const;
+    // Starts a winning cell's art: from the label of its action, or the scatter's winning look of its reel
+    // and mode.
+    void startCellWin(int cell, const std::string& actionLabel);
 
     // Taking a win.
     virtual void takeWin();

@@ -9,6 +9,7 @@
 #include "shell/IntervalsHolder.h"
 #include "terminal/Terminal.h"
 
+#include <map>
 #include <string>
 #include <utility>
 
@@ -59,7 +60,7 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
             cells[r] = static_cast<int>(r) * ROWS + rows[r];
             symbols[r] = game.slots[static_cast<std::size_t>(cells[r])];
         }
-        const SlotRules::LineWin lineWin = _rules.lineWin(symbols);
+        const SlotRules::LineWin lineWin = _rules.spinLineWin(symbols, freeGamesMode());
         if (lineWin.pay <= 0) {
             continue;
         }
@@ -69,14 +70,15 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
         action.win = lineWin.pay * game.betPerLine * multiplier;
         action.slot = lineWin.symbol;
         action.slots = lineWin.length;
-        action.cells.assign(cells.begin(), cells.begin() + lineWin.length);
+        action.cells.assign(cells.begin() + lineWin.first, cells.begin() + lineWin.first + lineWin.length);
         actions.push_back(std::move(action));
     }
     const int scatters = scatterCount();
     const int pay = scatters > 0 ? _rules.scatterWin(game.slots, game.lines) : 0;
-    if (pay > 0) {
+    const bool bonus = pay == 0 && _config.bonusAction && isBonusAward();
+    if (pay > 0 || bonus) {
         WinAction action;
-        action.type = WinAction::SCATTER;
+        action.type = bonus ? WinAction::BONUS : WinAction::SCATTER;
         action.win = pay * game.betPerLine * multiplier;
         action.slot = tables.bonusSlotIndex;
         action.slots = scatters;
@@ -87,11 +89,11 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
         }
         actions.push_back(std::move(action));
     }
-    const int bonus = _rules.fieldBonusWin(game.slots, game.lines);
-    if (bonus > 0) {
+    const int fieldBonus = _rules.fieldBonusWin(game.slots, game.lines);
+    if (fieldBonus > 0) {
         WinAction action;
         action.type = WinAction::FIELD;
-        action.win = bonus * game.betPerLine * multiplier;
+        action.win = fieldBonus * game.betPerLine * multiplier;
         action.slot = game.slots.front();
         for (std::size_t cell = 0; cell < game.slots.size(); ++cell) {
             action.cells.push_back(static_cast<int>(cell));
@@ -109,25 +111,50 @@ void SlotGame::showWin() {
     winnerPaid = 0;
     showWinStarted = false;
     animationEnded = false;
-    totalWin = _rules.fieldWin(game.slots, game.lines) * game.betPerLine * multiplier;
+    totalWin = _rules.spinWin(game.slots, game.lines, freeGamesMode()) * game.betPerLine * multiplier;
     if (winActions.empty()) {
         block(key("ShowWin"), false);
         leadOnAfterWin(false);
         return;
     }
     playWinLook("f1");
-    for (const WinAction& action : winActions) {
-        for (int cell : action.cells) {
-            vx::ClipPtr cellMc = getSlotMc(cell / ROWS, cell % ROWS);
-            auto animation = cellMc && cellMc->numChildren() > 0
-                                 ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
-                                 : nullptr;
-            if (animation) {
-                animation->gotoAndPlay("f1");
+    if (_config.startEachCellOnce) {
+        std::map<int, std::string> labels;
+        for (const WinAction& action : winActions) {
+            for (int cell : action.cells) {
+                labels[cell] = cellAnimationLabel(action);
+            }
+        }
+        for (const auto& [cell, label] : labels) {
+            startCellWin(cell, label);
+        }
+    } else {
+        for (const WinAction& action : winActions) {
+            for (int cell : action.cells) {
+                startCellWin(cell, cellAnimationLabel(action));
             }
         }
     }
     showWinAnimation();
+}
+
+void SlotGame::startCellWin(int cell, const std::string& actionLabel) {
+    const int reel = cell / ROWS;
+    vx::ClipPtr cellMc = getSlotMc(reel, cell % ROWS);
+    auto animation = cellMc && cellMc->numChildren() > 0
+                         ? std::dynamic_pointer_cast<vx::MovieClip>(cellMc->childAt(0))
+                         : nullptr;
+    if (!animation) {
+        return;
+    }
+    std::string label = actionLabel;
+    const auto looks = static_cast<std::size_t>(reel);
+    if (game.slots[static_cast<std::size_t>(cell)] == _rules.tables().bonusSlotIndex &&
+        looks < _config.bonusLabels.size()) {
+        const BonusLabels& labels = _config.bonusLabels[looks];
+        label = freeGamesMode() ? labels.freeWinning : labels.winning;
+    }
+    animation->gotoAndPlay(label);
 }
 
 void SlotGame::showWinAnimation() {
@@ -166,8 +193,11 @@ int SlotGame::showWinAction(int index) {
     winnerPaid += action.win;
     setText(winActionTypeTxt,
             (action.isField() ? std::string("FIELD BONUS") : upperCase(action.type)) + " PAYS");
-    setText(winActionPaidTxt, std::to_string(action.win));
+    setText(winActionPaidTxt, action.isBonus() ? "" : std::to_string(action.win));
     showWinnerPaid();
+    if (action.isBonus()) {
+        return 0;
+    }
 
     if (action.isField()) {
         initBetLines(true);
@@ -184,7 +214,7 @@ int SlotGame::showWinAction(int index) {
             mark->gotoAndStop(action.line);
         }
         if (vx::ClipPtr boxes = lineBoxesOf(mark)) {
-            boxes->gotoAndStop(action.slots + 1);
+            boxes->gotoAndStop(lineMarkFrame(action));
         }
     }
 
@@ -230,6 +260,14 @@ void SlotGame::hideWinAction(int index) {
             mark.reset();
         }
     }
+}
+
+std::string SlotGame::cellAnimationLabel(const WinAction&) const {
+    return "f1";
+}
+
+int SlotGame::lineMarkFrame(const WinAction& action) const {
+    return action.slots + 1;
 }
 
 void SlotGame::showWinnerPaid() {

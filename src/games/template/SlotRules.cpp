@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
 // Reels never exceed this, so a line's cells fit a buffer on the stack.
 constexpr std::size_t MAX_REELS = 8;
+// Symbols excluded from one draw: those around a cell and the result's rows beside them.
+constexpr std::size_t MAX_EXCLUDED = 8;
 
 // Plain loops: these run for every symbol of every candidate, also in unoptimised builds.
 bool contains(std::span<const int> list, int symbol) {
@@ -51,6 +55,9 @@ int SlotRules::stripCut(int freeGamesTotal) const {
     if (freeGamesTotal == 0 || _tables.bonusSlotIndex < 0 || _tables.freeGames <= 0) {
         return _tables.bonusSlotAdd;
     }
+    if (_tables.freeGamesReachWholeStrip) {
+        return 0;
+    }
     strip();
     const int raised = _tables.distributionArray[static_cast<std::size_t>(_tables.bonusSlotIndex)];
     const double awards = static_cast<double>(freeGamesTotal) / _tables.freeGames;
@@ -58,45 +65,69 @@ int SlotRules::stripCut(int freeGamesTotal) const {
 }
 
 int SlotRules::drawSlot(std::span<const int> exclude, int freeGamesTotal, bool plain) const {
-    return drawSlotFavouring(exclude, NO_PREVALENT, freeGamesTotal, plain);
-}
-
-bool SlotRules::isRedrawn(std::span<const int> exclude, int symbol) const {
-    return contains(exclude, symbol) &&
-           (_tables.oncePerColumnSlots.empty() || contains(_tables.oncePerColumnSlots, symbol));
-}
-
-int SlotRules::drawSlotFavouring(std::span<const int> exclude, int prevalent, int freeGamesTotal,
-                                 bool plain) const {
+    if (hasFavouredColumns()) {
+        return favouredSlot(exclude, _tables.favouredColumns.fillersFavoured ? _topSlotIndex : -1, plain);
+    }
     const std::vector<int>& symbols = strip();
     const int last = static_cast<int>(symbols.size()) - 1 - stripCut(freeGamesTotal);
-    const int extra = prevalent == NO_PREVALENT ? 0
-                                                : tableEntry(_tables.prevalentDistributionArray, prevalent, 0,
-                                                             "prevalentDistributionArray");
     for (;;) {
-        // Tickets past the strip's end are the prevalent symbol's.
-        const int ticket = Common::randRange(0, last + extra, plain);
-        const int symbol = ticket > last ? prevalent : symbols[static_cast<std::size_t>(ticket)];
-        if (!isRedrawn(exclude, symbol)) {
+        const int symbol = symbols[static_cast<std::size_t>(Common::randRange(0, last, plain))];
+        if (!contains(exclude, symbol)) {
             return symbol;
         }
     }
 }
 
-SlotRules::Column SlotRules::drawColumn(int freeGamesTotal, bool plain) const {
-    int prevalent = NO_PREVALENT;
-    if (!_tables.prevalentDistributionArray.empty()) {
-        // The number is drawn whether or not the column gets a prevalent symbol.
-        const int chance = Common::randRange(0, 99, plain);
-        if (chance < _tables.prevalencePercentage) {
-            const std::vector<int>& symbols = strip();
-            prevalent = symbols[static_cast<std::size_t>(
-                Common::randRange(0, static_cast<int>(symbols.size()) - 1, plain))];
+bool SlotRules::canHoldBonus(int reel) const {
+    return _tables.bonusReels.empty() || contains(_tables.bonusReels, reel);
+}
+
+int SlotRules::drawReelSlot(std::span<const int> exclude, int reel, int freeGamesTotal, bool plain) const {
+    if (canHoldBonus(reel)) {
+        return drawSlot(exclude, freeGamesTotal, plain);
+    }
+    // A filler's exclusions are a few symbols around its cell: they fit on the stack beside the scatter.
+    if (exclude.size() < MAX_EXCLUDED) {
+        std::array<int, MAX_EXCLUDED> withBonus{};
+        std::copy(exclude.begin(), exclude.end(), withBonus.begin());
+        withBonus[exclude.size()] = _tables.bonusSlotIndex;
+        return drawSlot(std::span<const int>(withBonus.data(), exclude.size() + 1), freeGamesTotal, plain);
+    }
+    std::vector<int> withBonus(exclude.begin(), exclude.end());
+    withBonus.push_back(_tables.bonusSlotIndex);
+    return drawSlot(withBonus, freeGamesTotal, plain);
+}
+
+int SlotRules::favouredSlot(std::span<const int> exclude, int favoured, bool plain) const {
+    const std::vector<int>& symbols = strip();
+    const FavouredColumns& columns = _tables.favouredColumns;
+    const int count = static_cast<int>(symbols.size());
+    const int extra = favoured >= 0 ? tableEntry(columns.extraTickets, favoured, 0, "extraTickets") : 0;
+    for (;;) {
+        const int ticket = Common::randRange(0, count - 1 + extra, plain);
+        const int symbol = ticket >= count ? favoured : symbols[static_cast<std::size_t>(ticket)];
+        if (!contains(columns.oncePerColumn, symbol) || !contains(exclude, symbol)) {
+            return symbol;
         }
     }
+}
+
+SlotRules::Column SlotRules::drawColumn(int reel, int freeGamesTotal, bool plain) const {
     Column drawn{};
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        drawn[i] = drawSlotFavouring(std::span<const int>(drawn.data(), i), prevalent, freeGamesTotal, plain);
+    if (hasFavouredColumns()) {
+        const std::vector<int>& symbols = strip();
+        // The test number is drawn even when every column passes it.
+        const bool favours = Common::randRange(0, 99, plain) < _tables.favouredColumns.percentage;
+        _topSlotIndex = favours ? symbols[static_cast<std::size_t>(
+                                      Common::randRange(0, static_cast<int>(symbols.size()) - 1, plain))]
+                                : -1;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            drawn[i] = favouredSlot(std::span<const int>(drawn.data(), i), _topSlotIndex, plain);
+        }
+    } else {
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            drawn[i] = drawReelSlot(std::span<const int>(drawn.data(), i), reel, freeGamesTotal, plain);
+        }
     }
     // Each row takes one of the symbols left; the last one left fills the gap.
     Column column{};
@@ -113,22 +144,27 @@ SlotRules::Column SlotRules::drawColumn(int freeGamesTotal, bool plain) const {
 SlotRules::Field SlotRules::drawSlots(int freeGamesTotal, bool plain) const {
     Field field(static_cast<std::size_t>(cells()));
     for (int reel = 0; reel < reels(); ++reel) {
-        const Column column = drawColumn(freeGamesTotal, plain);
+        const Column column = drawColumn(reel, freeGamesTotal, plain);
         std::copy(column.begin(), column.end(), field.begin() + reel * ROWS);
     }
     return field;
 }
 
 SlotRules::Field SlotRules::drawNullSlots() const {
-    for (;;) {
+    for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
         Field field = drawSlots(0, true);
         if (isNullField(field)) {
             return field;
         }
     }
+    throw std::logic_error(_title + ": no losing field in " + std::to_string(MAX_NULL_FIELD_DRAWS) +
+                           " draws; the tables cannot lose");
 }
 
 bool SlotRules::isNullField(const Field& field) const {
+    if (_tables.bonusWildInFreeGames) {
+        return spinWin(field, allLines(), true) == 0 && freeGamesAward(field) == 0;
+    }
     return fieldWin(field, allLines()) == 0;
 }
 
@@ -165,6 +201,28 @@ SlotRules::LineWin SlotRules::lineWin(std::span<const int> line) const {
         }
     }
     return best;
+}
+
+SlotRules::LineWin SlotRules::spinLineWin(std::span<const int> line, bool freeSpin) const {
+    if (!freeSpin || !_tables.bonusWildInFreeGames) {
+        return lineWin(line);
+    }
+    std::array<int, MAX_REELS> asWild{};
+    const std::size_t count = std::min(line.size(), MAX_REELS);
+    for (std::size_t i = 0; i < count; ++i) {
+        asWild[i] = line[i] == _tables.bonusSlotIndex ? _tables.wildSlotIndex : line[i];
+    }
+    return lineWin(std::span<const int>(asWild.data(), count));
+}
+
+int SlotRules::spinWin(const Field& field, int lines, bool freeSpin) const {
+    if (!freeSpin || !_tables.bonusWildInFreeGames) {
+        return fieldWin(field, lines);
+    }
+    // The scatter keeps its own pay; on the lines it stands as the wild.
+    Field asWild = field;
+    std::replace(asWild.begin(), asWild.end(), _tables.bonusSlotIndex, _tables.wildSlotIndex);
+    return scatterWin(field, lines) + fieldWin(asWild, lines);
 }
 
 int SlotRules::scatterCount(const Field& field) const {
@@ -247,12 +305,13 @@ std::int64_t SlotRules::candidateValue(const GameProperties& game, const Field& 
     const bool freeSpin = game.freeGames != 0;
     const std::int64_t already = freeSpin ? game.paid() : 0;
     const std::int64_t multi = freeSpin ? _tables.bonusMulti : 1;
-    return (already + multi * game.betPerLine * fieldWin(candidate, game.lines)) * denomination;
+    return (already + multi * game.betPerLine * spinWin(candidate, game.lines, freeSpin)) * denomination;
 }
 
 void SlotRules::applyWin(GameProperties& game, const Field& result) const {
-    const int win = fieldWin(result, game.lines) * game.betPerLine;
-    if (game.freeGames != 0) {
+    const bool freeSpin = game.freeGames != 0;
+    const int win = spinWin(result, game.lines, freeSpin) * game.betPerLine;
+    if (freeSpin) {
         game.setPaid(game.paid() + _tables.bonusMulti * win);
     } else {
         game.setPaid(win);

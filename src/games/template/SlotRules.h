@@ -30,12 +30,27 @@ public:
     using Column = std::array<int, ROWS>;
     // Candidates drawn against the budget before a spin falls back to a losing field.
     static constexpr int MAX_CANDIDATES = 1001;
+    // Fields drawn in search of a losing field before the search gives up with an error: real tables find
+    // one within a few draws, so running out means the tables cannot lose, and the one thread must not spin.
+    static constexpr int MAX_NULL_FIELD_DRAWS = 100000;
 
     // How a paid spin's stake feeds the budget; the orders differ in the last bit of the real.
     enum class BudgetShare {
         PERCENTAGE_FIRST, // stake × (percentage / 100)
         PRODUCT_FIRST,    // (stake × percentage) / 100
         FIXED             // stake × fixedBudgetShare, whatever the percentage
+    };
+
+    // Column weighting of the classic games: every drawn column first draws a favoured symbol (its top slot)
+    // by the strip's weights, which then takes extra tickets in each of the column's cell draws; the
+    // once-per-column symbols stand at most once in a column, any other symbol may repeat.
+    struct FavouredColumns {
+        std::vector<int> extraTickets; // per favoured symbol; empty: columns of three different symbols
+        int percentage = 100;          // per cent of columns that get a favoured symbol
+        std::vector<int> oncePerColumn;
+        // Draws outside a column (the reels' fillers) also give the last column's favoured symbol its
+        // tickets.
+        bool fillersFavoured = false;
     };
 
     struct Tables {
@@ -51,18 +66,18 @@ public:
             payTable; // pay per symbol for 1..reels in a row; the scatter's in total bets
         std::vector<std::vector<int>> payLines; // row per reel of each line
         int wildMultiplier = 2;                 // how a wild in a run multiplies its pay; 1 for no doubling
-        // Column weighting: a column first draws its prevalent symbol from the strip (in
-        // prevalencePercentage per cent of the columns), whose cell draws then hold
-        // prevalentDistributionArray[symbol] extra tickets for it. Empty: no prevalent symbol.
-        std::vector<int> prevalentDistributionArray;
-        int prevalencePercentage = 100;
-        // The symbols that a column holds once at most: a cell draw redraws only these, so any other symbol
-        // may repeat in a column. Empty: every symbol at most once per column.
-        std::vector<int> oncePerColumnSlots;
-        // A field whose every cell shows one of these symbols pays its line sum twice.
-        std::vector<int> fieldBonusSlots;
         BudgetShare budgetShare = BudgetShare::PERCENTAGE_FIRST;
         double fixedBudgetShare = 0.95;
+        // The reels on which the scatter may land; empty for every reel. A draw for any other reel skips it.
+        std::vector<int> bonusReels;
+        // In free spins the scatter counts as the wild on every line; a losing field then is one that pays
+        // nothing valued so and awards no free games, so it loses in paid and free spins alike.
+        bool bonusWildInFreeGames = false;
+        // Free spins draw from the whole strip, whatever the series total (no cut by awards).
+        bool freeGamesReachWholeStrip = false;
+        FavouredColumns favouredColumns;
+        // A field whose every cell shows one of these symbols pays its line sum twice.
+        std::vector<int> fieldBonusSlots;
     };
 
     // The best run of a line: pay in bets per line, its symbol (-1 when none) and its length (0 when none).
@@ -70,6 +85,7 @@ public:
         int pay = 0;
         int symbol = -1;
         int length = 0;
+        int first = 0; // the reel the run starts on
         bool operator==(const LineWin&) const = default;
     };
 
@@ -94,19 +110,25 @@ public:
     // The symbol strip, built on first use: raises the scatter's weight by bonusSlotAdd, then lists every
     // symbol in ascending order as often as its weight says. Never changes afterwards.
     const std::vector<int>& strip() const;
+    bool hasFavouredColumns() const { return !_tables.favouredColumns.extraTickets.empty(); }
+    // The favoured symbol of the last column drawn by this game, -1 before the first or for none. One value
+    // per game class, for the run of the app.
+    int topSlotIndex() const { return _topSlotIndex; }
     // Entries cut from the strip's end for a draw: bonusSlotAdd in the base game (free-games total 0),
     // else min(round(total / freeGames − 1), raised scatter weight − 1), halves rounded up.
     virtual int stripCut(int freeGamesTotal) const;
 
-    // Draw steps. `plain` picks the platform's source, false the shared pool.
+    // Whether the scatter may land on this reel (bonusReels).
+    bool canHoldBonus(int reel) const;
+
+    // Draw steps. `plain` picks the platform's source, false the shared pool. With favoured columns a symbol
+    // drawn outside a column is redrawn only while it is a once-per-column symbol that `exclude` holds.
     virtual int drawSlot(std::span<const int> exclude, int freeGamesTotal, bool plain) const;
-    // A cell draw among the strip's tickets plus the prevalent symbol's extra ones (NO_PREVALENT for none),
-    // drawn again while it gives a symbol that the exclusion list may not repeat.
-    int drawSlotFavouring(std::span<const int> exclude, int prevalent, int freeGamesTotal, bool plain) const;
-    static constexpr int NO_PREVALENT = -1;
-    // Three symbols (different ones unless oncePerColumnSlots says otherwise, after the column's prevalent
-    // symbol when the game weights columns), then shuffled into rows 0 to 2.
-    virtual Column drawColumn(int freeGamesTotal, bool plain) const;
+    // drawSlot for one reel: the scatter is left out on a reel that cannot hold it.
+    int drawReelSlot(std::span<const int> exclude, int reel, int freeGamesTotal, bool plain) const;
+    // Three different symbols of the reel (or, with favoured columns, three weighted cell draws), then
+    // shuffled into rows 0 to 2.
+    virtual Column drawColumn(int reel, int freeGamesTotal, bool plain) const;
     virtual Field drawSlots(int freeGamesTotal, bool plain) const;
     // Fields from the base strip and the platform's source until one is a losing field.
     virtual Field drawNullSlots() const;
@@ -121,6 +143,10 @@ public:
     virtual int fieldWin(const Field& field, int lines) const;
     // The field bonus: the played lines' pay once more when every cell shows one fieldBonusSlots symbol.
     int fieldBonusWin(const Field& field, int lines) const;
+    // The valuation of a spin of either kind: in a free spin of a game whose scatter is wild there
+    // (bonusWildInFreeGames), every scatter counts as the wild on the lines; otherwise lineWin and fieldWin.
+    LineWin spinLineWin(std::span<const int> line, bool freeSpin) const;
+    int spinWin(const Field& field, int lines, bool freeSpin) const;
 
     // Units that a paid spin of this stake adds to the budget.
     virtual double budgetShare(double stakeUnits, double percentage) const;
@@ -151,11 +177,12 @@ private:
     int linesWin(const Field& field, int lines) const;
     // Whether every cell shows one and the same fieldBonusSlots symbol.
     bool isFieldBonus(const Field& field) const;
-    // Whether a cell draw that gave `symbol` is drawn again under the exclusion list.
-    bool isRedrawn(std::span<const int> exclude, int symbol) const;
+    // One cell draw of favoured columns: the strip's tickets plus the favoured symbol's extra ones.
+    int favouredSlot(std::span<const int> exclude, int favoured, bool plain) const;
 
     std::string _title;
     // Both are filled lazily by the first draw, which the record's construction makes at start-up.
     mutable Tables _tables;
     mutable std::vector<int> _slotsDistribution;
+    mutable int _topSlotIndex = -1;
 };

@@ -15,7 +15,7 @@ namespace vx::test {
 inline std::vector<double> threeReelNumbersFor(const SlotRules& rules, const SlotRules::Field& field) {
     const std::vector<int>& strip = rules.strip();
     const int n = static_cast<int>(strip.size());
-    const int tickets = n + rules.tables().prevalentDistributionArray.at(0);
+    const int tickets = n + rules.tables().favouredColumns.extraTickets.at(0);
     auto cell = [&](int symbol) {
         const auto first = std::find(strip.begin(), strip.end(), symbol) - strip.begin();
         return numberForIndex(static_cast<int>(first), tickets);

@@ -75,17 +75,25 @@ TEST(ThreeReelRules, ACellDrawHoldsTheStripPlusThePrevalentSymbolsExtraTickets) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::vector<int>& strip = c.rules.strip();
+        const int n = static_cast<int>(strip.size());
+        const int prevalentAt =
+            static_cast<int>(std::find(strip.begin(), strip.end(), c.prevalent) - strip.begin());
         int favoured = 0;
         for (int t = 0; t < c.tickets; ++t) {
+            // The column's test and prevalent symbol, ticket t for its first cell, cherries for the other
+            // two, then the shuffle that keeps the first cell on top.
             rt.random.clear();
-            rt.random.push(ticket(t, c.tickets));
-            const int symbol = c.rules.drawSlotFavouring({}, c.prevalent, 0, true);
+            rt.random.push(
+                {0.0, numberForIndex(prevalentAt, n), ticket(t, c.tickets), 0.0, 0.0, 0.0, 0.0, 0.0});
+            const int symbol = c.rules.drawColumn(0, 0, true)[0];
             favoured += symbol == c.prevalent ? 1 : 0;
-            if (t >= static_cast<int>(c.rules.strip().size())) {
+            if (t >= n) {
                 EXPECT_EQ(symbol, c.prevalent) << "ticket " << t;
             }
         }
         EXPECT_EQ(favoured, c.favoured);
+        EXPECT_EQ(c.rules.topSlotIndex(), c.prevalent);
     }
 }
 
@@ -137,10 +145,10 @@ TEST(ThreeReelRules, ColumnsRepeatAnySymbolButTheOncePerColumnOnes) {
     for (const SlotRules* rules : {static_cast<const SlotRules*>(&CrimblyRules::instance()),
                                    static_cast<const SlotRules*>(&FembrilRules::instance())}) {
         SCOPED_TRACE(rules->title());
-        const std::vector<int>& once = rules->tables().oncePerColumnSlots;
+        const std::vector<int>& once = rules->tables().favouredColumns.oncePerColumn;
         int repeats = 0;
         for (int i = 0; i < 3000; ++i) {
-            const SlotRules::Column column = rules->drawColumn(0, true);
+            const SlotRules::Column column = rules->drawColumn(0, 0, true);
             for (int s : once) {
                 EXPECT_LE(std::count(column.begin(), column.end(), s), 1);
             }

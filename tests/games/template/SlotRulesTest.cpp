@@ -359,3 +359,25 @@ TEST(SlotRulesBudget, SharesFollowEachGamesOrderOfOperations) {
 }
 
 } // namespace
+
+// Three symbols that each pay alone: no field can lose.
+class NeverLosingRules final : public SlotRules {
+public:
+    NeverLosingRules() : SlotRules("NeverLosing", tables()) {}
+
+private:
+    static Tables tables() {
+        Tables t;
+        t.reels = 3;
+        t.distributionArray = {1, 1, 1};
+        t.payTable = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+        t.payLines = {{1, 1, 1}};
+        return t;
+    }
+};
+
+TEST(SlotRulesNullSlots, TheSearchForALosingFieldEndsWithAnErrorWhenTheTablesCannotLose) {
+    ScriptedRuntime rt;
+    const NeverLosingRules rules;
+    EXPECT_THROW(rules.drawNullSlots(), std::logic_error);
+}
