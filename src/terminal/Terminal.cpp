@@ -1,16 +1,6 @@
 // The terminal's accounts and their record text: eleven fields joined by "#".
 #include "terminal/Terminal.h"
 
-#include "games/classic/CordwickProperties.h"
-#include "games/classic/CrimblyProperties.h"
-#include "games/classic/FembrilProperties.h"
-#include "games/classic/PlinkettProperties.h"
-#include "games/nine_line/AmbrethilProperties.h"
-#include "games/nine_line/FelgardeProperties.h"
-#include "games/nine_line/MariviqueProperties.h"
-#include "games/nine_line/QuortelaProperties.h"
-#include "games/nine_line/ThalveryProperties.h"
-#include "games/nine_line/WenderlooProperties.h"
 #include "terminal/PasswordHash.h"
 
 #include <charconv>
@@ -160,19 +150,12 @@ std::string readPassword(const std::string& field) {
 } // namespace
 
 Terminal::Terminal(const std::optional<std::string>& terminalData, SaveCallback saveData,
-                   GuideCallback updateHelpStatus) {
+                   GuideCallback updateHelpStatus, const RecordFactories& records) {
     // Each record draws its starting field and cards from the random source, so the order is fixed.
     auto save = [this] { onSave(); };
-    mariviqueProperties = std::make_unique<MariviqueProperties>(save);
-    wenderlooProperties = std::make_unique<WenderlooProperties>(save);
-    ambrethilProperties = std::make_unique<AmbrethilProperties>(save);
-    felgardeProperties = std::make_unique<FelgardeProperties>(save);
-    crimblyProperties = std::make_unique<CrimblyProperties>(save);
-    quortelaProperties = std::make_unique<QuortelaProperties>(save);
-    fembrilProperties = std::make_unique<FembrilProperties>(save);
-    plinkettProperties = std::make_unique<PlinkettProperties>(save);
-    cordwickProperties = std::make_unique<CordwickProperties>(save);
-    thalveryProperties = std::make_unique<ThalveryProperties>(save);
+    _records.reserve(records.size());
+    for (const auto& [id, make] : records)
+        _records.emplace_back(id, make(save));
 
     _updateHelpStatus = std::move(updateHelpStatus);
     _saveData = std::move(saveData);
@@ -180,6 +163,14 @@ Terminal::Terminal(const std::optional<std::string>& terminalData, SaveCallback 
 }
 
 Terminal::~Terminal() = default;
+
+GameRecord* Terminal::record(int id) const {
+    for (const auto& [recordId, held] : _records) {
+        if (recordId == id)
+            return held.get();
+    }
+    return nullptr;
+}
 
 void Terminal::readRecord(const std::string& text) {
     std::vector<std::string> fields = splitFields(text);

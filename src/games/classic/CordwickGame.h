@@ -6,10 +6,11 @@
 #include "games/template/SlotGame.h"
 
 class GameClient;
+class GameProperties;
 
 class CordwickGame final : public SlotGame, public RulesFacade<CordwickRules> {
 public:
     static Config cordwickConfig();
 
-    explicit CordwickGame(GameClient& holder);
+    CordwickGame(GameClient& holder, GameProperties& record);
 };

@@ -1,10 +1,7 @@
 // Crimbly's screen values.
 #include "games/classic/CrimblyGame.h"
 
-#include "games/classic/CrimblyProperties.h"
 #include "games/classic/ThreeReelClassic.h"
-#include "shell/GameClient.h"
-#include "terminal/Terminal.h"
 
 SlotGame::Config CrimblyGame::crimblyConfig() {
     return three_reel::config("Crimbly", familyCombsTimeoutIndexes(), true);
@@ -14,7 +11,5 @@ std::vector<int> CrimblyGame::familyCombsTimeoutIndexes() {
     return {0, 1, 1, 1, 1, 2, 2, 3};
 }
 
-CrimblyGame::CrimblyGame(GameClient& holder)
-    : SlotGame(holder, CrimblyRules::instance(), *holder.terminal().crimblyProperties, crimblyConfig()) {
-    construct();
-}
+CrimblyGame::CrimblyGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, CrimblyRules::instance(), record, crimblyConfig()) {}

@@ -8,6 +8,7 @@
 #include <vector>
 
 class GameClient;
+class GameProperties;
 
 class CrimblyGame final : public SlotGame, public RulesFacade<CrimblyRules> {
 public:
@@ -15,5 +16,5 @@ public:
     // Per symbol the presentation sound of a line of it, the same in the whole family.
     static std::vector<int> familyCombsTimeoutIndexes();
 
-    explicit CrimblyGame(GameClient& holder);
+    CrimblyGame(GameClient& holder, GameProperties& record);
 };

@@ -1,17 +1,12 @@
 // Fembril's screen values.
 #include "games/classic/FembrilGame.h"
 
-#include "games/classic/FembrilProperties.h"
 #include "games/classic/ThreeReelClassic.h"
-#include "shell/GameClient.h"
-#include "terminal/Terminal.h"
 
 SlotGame::Config FembrilGame::fembrilConfig() {
     // A line of the seven (symbol 8) plays the top sound, as the other games' top symbols do.
     return three_reel::config("Fembril", {0, 1, 1, 1, 1, 2, 2, 3, 3}, false);
 }
 
-FembrilGame::FembrilGame(GameClient& holder)
-    : SlotGame(holder, FembrilRules::instance(), *holder.terminal().fembrilProperties, fembrilConfig()) {
-    construct();
-}
+FembrilGame::FembrilGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, FembrilRules::instance(), record, fembrilConfig()) {}

@@ -6,10 +6,11 @@
 #include "games/template/SlotGame.h"
 
 class GameClient;
+class GameProperties;
 
 class FembrilGame final : public SlotGame, public RulesFacade<FembrilRules> {
 public:
     static Config fembrilConfig();
 
-    explicit FembrilGame(GameClient& holder);
+    FembrilGame(GameClient& holder, GameProperties& record);
 };

@@ -2,16 +2,11 @@
 #include "games/classic/PlinkettGame.h"
 
 #include "games/classic/CrimblyGame.h"
-#include "games/classic/PlinkettProperties.h"
 #include "games/classic/ThreeReelClassic.h"
-#include "shell/GameClient.h"
-#include "terminal/Terminal.h"
 
 SlotGame::Config PlinkettGame::plinkettConfig() {
     return three_reel::config("Plinkett", CrimblyGame::familyCombsTimeoutIndexes(), true);
 }
 
-PlinkettGame::PlinkettGame(GameClient& holder)
-    : SlotGame(holder, PlinkettRules::instance(), *holder.terminal().plinkettProperties, plinkettConfig()) {
-    construct();
-}
+PlinkettGame::PlinkettGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, PlinkettRules::instance(), record, plinkettConfig()) {}

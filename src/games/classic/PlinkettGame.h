@@ -6,10 +6,11 @@
 #include "games/template/SlotGame.h"
 
 class GameClient;
+class GameProperties;
 
 class PlinkettGame final : public SlotGame, public RulesFacade<PlinkettRules> {
 public:
     static Config plinkettConfig();
 
-    explicit PlinkettGame(GameClient& holder);
+    PlinkettGame(GameClient& holder, GameProperties& record);
 };

@@ -3,13 +3,20 @@
 // losing field, which the derived constructor draws before this one draws the history cards.
 #pragma once
 
+#include "terminal/GameRecord.h"
+
 #include <array>
 #include <functional>
 #include <vector>
 
-class GameProperties {
+class Terminal;
+
+class GameProperties : public GameRecord {
 public:
     static constexpr int GAMBLE_ICONS = 6;
+
+    // The record the terminal keeps for game `id`; throws std::out_of_range when it keeps none.
+    static GameProperties& of(const Terminal& terminal, int id);
 
     // The lines played, read and written as a number. A game whose lines are fixed pins the count, after
     // which every write leaves it as it is.
@@ -35,7 +42,7 @@ public:
         bool _pinned = false;
     };
 
-    virtual ~GameProperties() = default;
+    ~GameProperties() override = default;
     GameProperties(const GameProperties&) = delete;
     GameProperties& operator=(const GameProperties&) = delete;
 

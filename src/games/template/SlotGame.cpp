@@ -92,6 +92,10 @@ void SlotGame::adoptDrawnScreen() {
 }
 
 void SlotGame::construct() {
+    if (_constructed) {
+        return;
+    }
+    _constructed = true;
     stopAllSounds();
     adoptDrawnScreen();
     game.betPerLine = Common::initHalvaneBet(

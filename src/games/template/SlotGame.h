@@ -3,10 +3,11 @@
 // take, the double-up, autoplay, the pay-table pages and free games.
 //
 // Shape: a game's screen class derives from SlotGame (and from RulesFacade of its rules for the class-level
-// operations), hands its rules, its record and its Config to the constructor and calls construct() as the
-// last step of its own constructor, so that the construction already reaches its overrides. Every step of
-// the design is a virtual operation under its own name; a game overrides the steps it changes. Nothing of a
-// game's tables lives here: geometry, stop counters, timings and sound tables all come from the Config.
+// operations) and hands its rules, its record and its Config to the constructor; the game's factory in the
+// catalog calls construct() right after the constructor, so that the construction reaches its overrides.
+// Every step of the design is a virtual operation under its own name; a game overrides the steps it changes.
+// Nothing of a game's tables lives here: geometry, stop counters, timings and sound tables all come from the
+// Config.
 #pragma once
 
 #include "games/template/SlotRules.h"
@@ -139,6 +140,9 @@ public:
     const SlotRules& slotRules() const { return _rules; }
     GameProperties& record() const { return game; }
 
+    // The construction steps, run once the object is whole; a second call does nothing.
+    void construct();
+
     // The clip of a cell at rest: among the reel's clips the one standing at row × slotHeight; null when
     // none.
     vx::ClipPtr getSlotMc(int reel, int row) const;
@@ -147,8 +151,6 @@ public:
 
 protected:
     SlotGame(GameClient& holder, const SlotRules& rules, GameProperties& record, Config config);
-    // The construction steps; the most derived class calls it last in its constructor.
-    void construct();
 
     // Construction and input.
     virtual void initScreen();
@@ -357,5 +359,6 @@ private:
     const SlotRules& _rules;
     Config _config;
     int _gameStatus = GS_BUSY;
+    bool _constructed = false;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -1,16 +1,11 @@
-// A headless terminal with the four three-reel classics registered under their lobby ids: opening a game from
-// its tile, scripting its spins through the shared pool, reading its children, sounds and reels.
+// A headless terminal with the catalog's screens registered under their lobby ids, for the three-reel
+// classics: opening a game from its tile, scripting its spins through the shared pool, reading its children,
+// sounds and reels.
 #pragma once
 
-#include "games/classic/CordwickGame.h"
-#include "games/classic/CordwickProperties.h"
-#include "games/classic/CrimblyGame.h"
-#include "games/classic/CrimblyProperties.h"
-#include "games/classic/FembrilGame.h"
-#include "games/classic/FembrilProperties.h"
-#include "games/classic/PlinkettGame.h"
-#include "games/classic/PlinkettProperties.h"
+#include "games/GameCatalog.h"
 #include "games/classic/ThreeReelNumbers.h"
+#include "games/template/GameProperties.h"
 #include "games/template/SlotGameHarness.h"
 #include "lobby/GameSelectorBtn.h"
 #include "lobby/GameSelectorMc.h"
@@ -54,12 +49,8 @@ public:
     ThreeReelHarness(const ThreeReelGame& game, std::int32_t credits, int percentage = 88) : _game(game) {
         AppHarness::Options options;
         options.terminalData = recordAt(credits, percentage);
-        options.screens.setLobby<GameSelectorMc>()
-            .setControlPanel<ControlPanel>()
-            .addGame<CrimblyGame>(6)
-            .addGame<FembrilGame>(7)
-            .addGame<PlinkettGame>(67)
-            .addGame<CordwickGame>(68);
+        options.screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>();
+        GameCatalog::addTo(options.screens);
         app = std::make_unique<AppHarness>(std::move(options));
         std::string lower = game.title;
         for (char& c : lower) {
@@ -70,19 +61,7 @@ public:
 
     AppHarness* operator->() { return app.get(); }
     Terminal& terminal() { return app->shell().terminal(); }
-    GameProperties& record() {
-        Terminal& t = terminal();
-        switch (_game.id) {
-        case 7:
-            return *t.fembrilProperties;
-        case 67:
-            return *t.plinkettProperties;
-        case 68:
-            return *t.cordwickProperties;
-        default:
-            return *t.crimblyProperties;
-        }
-    }
+    GameProperties& record() { return GameProperties::of(terminal(), _game.id); }
     InputInterface& input() { return app->shell().inputInterface(); }
     void send(int code) { input().ctrlInput(code); }
     SlotGame* game() const { return dynamic_cast<SlotGame*>(app->page().get()); }
