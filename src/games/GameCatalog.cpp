@@ -2,12 +2,16 @@
 // record draws its starting field from the random source, so a later game slots in at its own place.
 #include "games/GameCatalog.h"
 
+#include "games/classic/BrayloftGame.h"
+#include "games/classic/BrayloftProperties.h"
 #include "games/classic/CordwickGame.h"
 #include "games/classic/CordwickProperties.h"
 #include "games/classic/CrimblyGame.h"
 #include "games/classic/CrimblyProperties.h"
 #include "games/classic/FembrilGame.h"
 #include "games/classic/FembrilProperties.h"
+#include "games/classic/OrbiscaGame.h"
+#include "games/classic/OrbiscaProperties.h"
 #include "games/classic/PlinkettGame.h"
 #include "games/classic/PlinkettProperties.h"
 #include "games/nine_line/AmbrethilGame.h"
@@ -62,6 +66,8 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<FelgardeGame, FelgardeProperties, FelgardeRules>(5, "Felgarde", "FLG", 5),
         row<CrimblyGame, CrimblyProperties, CrimblyRules>(6, "Crimbly", "", 1),
         row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5),
+        row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1),
+        row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1),
         row<FembrilGame, FembrilProperties, FembrilRules>(7, "Fembril", "", 1),
         row<PlinkettGame, PlinkettProperties, PlinkettRules>(67, "Plinkett", "", 1),
         row<CordwickGame, CordwickProperties, CordwickRules>(68, "Cordwick", "", 1),
