@@ -1,11 +1,10 @@
 // Brayloft's configuration and its own steps.
 #include "games/classic/BrayloftGame.h"
 
-#include "games/nine_line/MariviqueGame.h"
 #include "shell/GameClient.h"
 
 SlotGame::Config BrayloftGame::brayloftConfig() {
-    Config c = MariviqueGame::commonSoundsConfig();
+    Config c = SlotGame::commonSoundsConfig();
     c.title = "Brayloft";
     c.shortForm = "";
     c.scatterLandingSounds = false;
@@ -20,8 +19,8 @@ SlotGame::Config BrayloftGame::brayloftConfig() {
     return c;
 }
 
-BrayloftGame::BrayloftGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, BrayloftRules::instance(), record, brayloftConfig()) {}
+BrayloftGame::BrayloftGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, BrayloftRules::instance(), record, brayloftConfig()) {}
 
 SlotGame::Mask BrayloftGame::statusMask(int status) const {
     if (status != GS_IDLE) {

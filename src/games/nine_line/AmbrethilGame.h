@@ -19,7 +19,7 @@ public:
 
     static Config ambrethilConfig();
 
-    AmbrethilGame(GameClient& holder, GameProperties& record);
+    AmbrethilGame(GameClient& shell, GameProperties& record);
 
 protected:
     void initBonusMessages() override;
