@@ -31,8 +31,7 @@ public:
     }
 
     explicit FelgardeReelsGame(GameClient& shell)
-        : SlotGame(shell, FelgardeRules::instance(), GameProperties::of(shell.terminal(), 5),
-                   reelsConfig()) {
+        : SlotGame(shell, FelgardeRules::instance(), GameProperties::of(shell.terminal(), 5), reelsConfig()) {
         construct();
     }
 
