@@ -3,8 +3,8 @@
 #pragma once
 
 #include "games/nine_line/AmbrethilRules.h"
-#include "games/nine_line/SeriesWinClip.h"
 #include "games/template/RulesFacade.h"
+#include "games/template/SeriesWinClip.h"
 #include "games/template/SlotGame.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // bonus music looping through the free spins and a clip that follows the series' win.
 #pragma once
 
-#include "games/nine_line/SeriesWinClip.h"
+#include "games/template/SeriesWinClip.h"
 #include "games/template/SlotGame.h"
 
 #include <string>

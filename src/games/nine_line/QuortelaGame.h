@@ -4,8 +4,8 @@
 #pragma once
 
 #include "games/nine_line/QuortelaRules.h"
-#include "games/nine_line/SeriesWinClip.h"
 #include "games/template/RulesFacade.h"
+#include "games/template/SeriesWinClip.h"
 #include "games/template/SlotGame.h"
 
 #include <string>
