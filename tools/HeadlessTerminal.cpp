@@ -2,6 +2,7 @@
 #include "HeadlessTerminal.h"
 
 #include "app/AppScreens.h"
+#include "games/GameCatalog.h"
 #include "platform/AssetLibrary.h"
 #include "shell/Common.h"
 #include "shell/SoundManager.h"
@@ -59,6 +60,9 @@ HeadlessTerminal::HeadlessTerminal(Options options)
     SoundManager::reset();
     Common::resetRandomPool();
     GameClient::Screens screens = options.screens ? std::move(*options.screens) : AppScreens::all();
+    if (screens.records.empty()) {
+        screens.records = GameCatalog::records();
+    }
     _shell = GameClient::create(
         options.width, options.height, std::move(options.terminalData),
         [this](const std::string&) { ++_savedRecords; }, [] {}, {}, [](const std::string&) {},

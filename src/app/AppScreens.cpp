@@ -1,23 +1,13 @@
-// The id-to-class switch of the shell's pages.
+// The shell's pages: the lobby, the operator pages and every game of the catalog.
 #include "app/AppScreens.h"
 
-#include "games/nine_line/AmbrethilGame.h"
-#include "games/nine_line/FelgardeGame.h"
-#include "games/nine_line/MariviqueGame.h"
-#include "games/nine_line/QuortelaGame.h"
-#include "games/nine_line/ThalveryGame.h"
-#include "games/nine_line/WenderlooGame.h"
+#include "games/GameCatalog.h"
 #include "lobby/GameSelectorMc.h"
 #include "panel/ControlPanel.h"
 
 GameClient::Screens AppScreens::all() {
     GameClient::Screens screens;
     screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>();
-    screens.addGame<MariviqueGame>(1);
-    screens.addGame<WenderlooGame>(3);
-    screens.addGame<AmbrethilGame>(4);
-    screens.addGame<FelgardeGame>(5);
-    screens.addGame<QuortelaGame>(9);
-    screens.addGame<ThalveryGame>(69);
+    GameCatalog::addTo(screens);
     return screens;
 }

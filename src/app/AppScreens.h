@@ -5,6 +5,7 @@
 
 class AppScreens {
 public:
-    // One line per class; a game id without a line opens an empty screen frame.
+    // The lobby, the operator pages and the catalog's games; a game id without a screen opens an empty
+    // screen frame.
     static GameClient::Screens all();
 };

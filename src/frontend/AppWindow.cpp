@@ -6,6 +6,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Stage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -50,7 +51,17 @@ AppWindow::AppWindow(int width, int height, bool fullscreen, FontCache& fonts) {
         throw NoDisplayError(driverAsked ? std::string("cannot start the video system: ") + SDL_GetError()
                                          : "cannot reach the display (" + displayNames() + ")");
     }
-    Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+    if (fullscreen) {
+        // The desktop's size, not the one asked for: without a window manager the window keeps the size it
+        // was created with.
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+            width = mode.w;
+            height = mode.h;
+        }
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
     _window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (_window == nullptr) {
         std::string why = SDL_GetError();
@@ -100,13 +111,11 @@ void AppWindow::run(EventLoop& loop, Stage& stage) {
             break;
         }
         std::int64_t wait = loop.stepRealtime(16);
-        if (frameDue) {
+        if (frameDue || _redraw) {
             frameDue = false;
-            int outW = 0;
-            int outH = 0;
-            SDL_GetRendererOutputSize(_sdl, &outW, &outH);
-            double scale = stage.stageWidth() > 0 ? static_cast<double>(outW) / stage.stageWidth() : 1;
-            _renderer->draw(stage, scale);
+            _redraw = false;
+            Fit f = currentFit(stage);
+            _renderer->draw(stage, f.scale, f.x, f.y);
             SDL_RenderPresent(_sdl);
             updateCursor(stage);
         }
@@ -130,6 +139,9 @@ void AppWindow::handle(const SDL_Event& event, EventLoop& loop, Stage& stage) {
             _pointerInside = false;
         } else if (event.window.event == SDL_WINDOWEVENT_ENTER) {
             _pointerInside = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                   event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            _redraw = true;
         }
         break;
     case SDL_MOUSEMOTION:
@@ -153,10 +165,25 @@ void AppWindow::handle(const SDL_Event& event, EventLoop& loop, Stage& stage) {
     case SDL_TEXTINPUT:
         stage.textInput(event.text.text);
         break;
+    case SDL_KEYUP: {
+        std::string digit = digitKey(event.key.keysym.sym);
+        if (!digit.empty()) {
+            stage.keyUp(digit);
+            updateCursor(stage);
+        }
+        break;
+    }
     case SDL_KEYDOWN: {
         SDL_Keycode key = event.key.keysym.sym;
-        // Held-down editing keys repeat; Return and Tab act once per press.
-        if (key == SDLK_BACKSPACE) {
+        std::string digit = digitKey(key);
+        // Held-down editing keys repeat; Return, Tab and the digits (the control buttons, held for a long
+        // press) act once per press.
+        if (!digit.empty()) {
+            if (event.key.repeat == 0) {
+                stage.keyDown(digit);
+                updateCursor(stage);
+            }
+        } else if (key == SDLK_BACKSPACE) {
             stage.keyDown("BackSpace");
         } else if (key == SDLK_LEFT) {
             stage.keyDown("Left");
@@ -174,10 +201,49 @@ void AppWindow::handle(const SDL_Event& event, EventLoop& loop, Stage& stage) {
     }
 }
 
+AppWindow::Fit AppWindow::fit(int stageWidth, int stageHeight, int outWidth, int outHeight) {
+    if (stageWidth <= 0 || stageHeight <= 0 || outWidth <= 0 || outHeight <= 0) {
+        return {};
+    }
+    double scale =
+        std::min(static_cast<double>(outWidth) / stageWidth, static_cast<double>(outHeight) / stageHeight);
+    return {scale, (outWidth - stageWidth * scale) / 2, (outHeight - stageHeight * scale) / 2};
+}
+
+Point AppWindow::toStage(const Fit& f, double outPerWindow, int x, int y) {
+    return {(x * outPerWindow - f.x) / f.scale, (y * outPerWindow - f.y) / f.scale};
+}
+
+AppWindow::Fit AppWindow::currentFit(const Stage& stage) const {
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(_sdl, &outW, &outH);
+    return fit(stage.stageWidth(), stage.stageHeight(), outW, outH);
+}
+
 Point AppWindow::stagePoint(int x, int y, const Stage& stage) const {
-    double fx = _width > 0 ? static_cast<double>(stage.stageWidth()) / _width : 1;
-    double fy = _height > 0 ? static_cast<double>(stage.stageHeight()) / _height : 1;
-    return {x * fx, y * fy};
+    int winW = 0;
+    int winH = 0;
+    SDL_GetWindowSize(_window, &winW, &winH);
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(_sdl, &outW, &outH);
+    double outPerWindow = winW > 0 ? static_cast<double>(outW) / winW : 1;
+    return toStage(currentFit(stage), outPerWindow, x, y);
+}
+
+std::string AppWindow::digitKey(SDL_Keycode key) {
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
+    }
+    if (key == SDLK_KP_0) {
+        return "0";
+    }
+    // The keypad's 1 to 9 follow one another; its 0 comes after them.
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
+        return std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)));
+    }
+    return {};
 }
 
 void AppWindow::updateCursor(const Stage& stage) {

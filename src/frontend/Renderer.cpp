@@ -92,11 +92,13 @@ Renderer::~Renderer() {
     }
 }
 
-void Renderer::draw(const Stage& stage, double scale) {
+void Renderer::draw(const Stage& stage, double scale, double offsetX, double offsetY) {
     ++_frame;
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(_sdl, &outW, &outH);
+    Rect area = Rect{offsetX, offsetY, stage.stageWidth() * scale, stage.stageHeight() * scale}.intersected(
+        Rect{0, 0, static_cast<double>(outW), static_cast<double>(outH)});
     SDL_RenderSetClipRect(_sdl, nullptr);
     _clip = {0, 0, -1, -1};
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
@@ -105,8 +107,8 @@ void Renderer::draw(const Stage& stage, double scale) {
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
     auto focus = stage.focus();
     _focus = focus.get();
-    Transform root{scale, 0, 0, scale, 0, 0};
-    drawObject(stage, root, 1, Rect{0, 0, static_cast<double>(outW), static_cast<double>(outH)});
+    Transform root{scale, 0, 0, scale, offsetX, offsetY};
+    drawObject(stage, root, 1, area);
     SDL_RenderSetClipRect(_sdl, nullptr);
     _clip = {0, 0, -1, -1};
     _focus = nullptr;

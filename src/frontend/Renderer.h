@@ -36,9 +36,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Clears the target and draws one frame of the stage, `scale` output pixels per stage pixel. Does not
+    // Clears the target and draws one frame of the stage, `scale` output pixels per stage pixel, its top-left
+    // corner at output pixel (offsetX, offsetY); nothing is drawn outside the stage's area. Does not
     // present.
-    void draw(const Stage& stage, double scale = 1);
+    void draw(const Stage& stage, double scale = 1, double offsetX = 0, double offsetY = 0);
 
     // Text textures held: one per text field drawn in the last frame, one per distinct drawn text shape.
     std::size_t cachedTextures() const { return _fields.size() + _labels.size(); }

@@ -122,10 +122,13 @@ std::optional<std::string> ScriptRunner::step(const std::string& rawLine) {
         return std::nullopt;
     }
     if (command == "key") {
-        if (args != "Return" && args != "BackSpace" && args != "Tab" && args != "Left" && args != "Right") {
-            return "unknown key \"" + args + "\" (Return, BackSpace, Tab, Left or Right)";
+        bool digit = args.size() == 1 && args[0] >= '0' && args[0] <= '9';
+        if (!digit && args != "Return" && args != "BackSpace" && args != "Tab" && args != "Left" &&
+            args != "Right") {
+            return "unknown key \"" + args + "\" (Return, BackSpace, Tab, Left, Right or a digit 0 to 9)";
         }
         _stage.keyDown(args);
+        _stage.keyUp(args);
         return std::nullopt;
     }
     if (command == "shot") {

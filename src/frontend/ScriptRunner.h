@@ -23,7 +23,7 @@ class Stage;
 //   press N        a short press of control button N (through the control handler)
 //   hold N MS      control button N held for MS ms (through the control handler)
 //   type TEXT      the rest of the line into the focused input field
-//   key NAME       Return, BackSpace, Tab, Left or Right
+//   key NAME       Return, BackSpace, Tab, Left or Right, or a digit 0 to 9 (pressed and released)
 //   shot FILE      a PNG of the whole stage
 //   dump FILE      the tree dump of the stage
 class ScriptRunner {

@@ -90,23 +90,23 @@ ControlPanel::ControlPanel(GameClient& holder, int page)
 
     switch (page) {
     case SET_PASSWORD_PAGE:
-        onClick("next_btn", [this] { checkPasswords(); });
+        onConfirm([this] { checkPasswords(); });
         break;
     case ADD_CREDITS_PAGE:
         _holder.showCredits = [this] { updateAddCreditsPageBalance(); };
         updateAddCreditsPageBalance();
         text("amount_txt")->setText("0");
         onClick("back_btn", [this] { backToLobby(); });
-        onClick("next_btn", [this] { addCredits(); });
+        onConfirm([this] { addCredits(); });
         break;
     case COLLECT_CREDITS_PAGE:
         text("amount_txt")->setText(chipsText(_holder.terminal().credits()));
         onClick("back_btn", [this] { backToLobby(); });
-        onClick("next_btn", [this] { collectCredits(); });
+        onConfirm([this] { collectCredits(); });
         break;
     case LOGIN_PAGE:
         onClick("back_btn", [this] { backToLobby(); });
-        onClick("next_btn", [this] { login(); });
+        onConfirm([this] { login(); });
         break;
     case INAPP_PAGE:
         updateInAppPageStats();
@@ -161,6 +161,20 @@ vx::TextPtr ControlPanel::text(const std::string& childName) const {
 
 void ControlPanel::onClick(const std::string& childName, std::function<void()> handler) {
     child(childName)->onClick.connect([handler = std::move(handler)](const vx::PointerEvent&) { handler(); });
+}
+
+void ControlPanel::onConfirm(std::function<void()> handler) {
+    onClick("next_btn", handler);
+    // Return in any input field of the page confirms, as the page's one confirm button does.
+    std::function<void(const vx::DisplayObject&)> bind = [&](const vx::DisplayObject& parent) {
+        for (const vx::DisplayPtr& c : parent.children()) {
+            if (auto field = std::dynamic_pointer_cast<vx::TextField>(c); field && field->input) {
+                field->onReturn.connect(handler);
+            }
+            bind(*c);
+        }
+    };
+    bind(*_mc);
 }
 
 void ControlPanel::setMessage(const std::string& message) {

@@ -74,6 +74,8 @@ private:
     vx::TextPtr text(const std::string& name) const;
     vx::DisplayPtr child(const std::string& name) const;
     void onClick(const std::string& name, std::function<void()> handler);
+    // The page's one confirm button, "next_btn", and Return in each of its input fields.
+    void onConfirm(std::function<void()> handler);
     void setMessage(const std::string& message);
     struct Guide;
     void showGuide(const Guide& guide);

@@ -243,9 +243,14 @@ void Stage::keyDown(const std::string& key) {
         return;
     }
     if (!field || !field->input) {
+        onKeyDown.emit(key);
         return;
     }
-    if (key == "BackSpace") {
+    if (key == "Return") {
+        // Held: a handler may take the field off the stage.
+        TextPtr held = field;
+        held->onReturn.emit();
+    } else if (key == "BackSpace") {
         field->backspace();
     } else if (key == "Left") {
         if (field->caret() > 0) {
@@ -254,6 +259,10 @@ void Stage::keyDown(const std::string& key) {
     } else if (key == "Right") {
         field->setCaret(field->caret() + 1);
     }
+}
+
+void Stage::keyUp(const std::string& key) {
+    onKeyUp.emit(key);
 }
 
 std::shared_ptr<TextField> Stage::focus() const {

@@ -36,8 +36,16 @@ public:
     // Typing into the focused input field.
     void textInput(const std::string& utf8);
     // "BackSpace" deletes before the caret, "Left" and "Right" move it, "Tab" focuses the next visible
-    // input field of the stage in tree order (wrapping), "Return" does nothing; other keys are ignored.
+    // input field of the stage in tree order (wrapping), "Return" raises the focused field's onReturn.
+    // While no input field has the focus, every key but Tab (the digits "0" to "9" among them) goes to
+    // onKeyDown instead.
     void keyDown(const std::string& key);
+    // Every release goes to onKeyUp, focus or not, so that whoever took a press always hears its end.
+    void keyUp(const std::string& key);
+
+    // Keys that no input field took, by name.
+    Signal<const std::string&> onKeyDown;
+    Signal<const std::string&> onKeyUp;
 
     // The deepest visible, pointer-enabled object under the point; null over empty stage.
     DisplayPtr hitTarget(Point p) const;
@@ -65,8 +73,7 @@ private:
     void updateOver(Point p);
     std::vector<DisplayPtr> chainOf(DisplayObject* target) const;
     bool swallowed(DisplayObject* target) const;
-    template <class Select>
-    void dispatch(DisplayObject* target, Point p, Select select);
+    template <class Select> void dispatch(DisplayObject* target, Point p, Select select);
 
     EventLoop& _loop;
     int _width;

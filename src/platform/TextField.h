@@ -39,7 +39,7 @@ public:
 
     // Input fields take focus from a click and edit their text from typed input.
     bool input = false;
-    bool password = false; // shows one "*" per character
+    bool password = false;    // shows one "*" per character
     std::size_t maxChars = 0; // 0 means no limit, counted in characters
 
     // Caret position in characters (not bytes), 0..length.
@@ -60,6 +60,8 @@ public:
 
     // Raised after the user's typing changed the text (not after setText).
     Signal<> onChange;
+    // Raised when Return is pressed while the field has the focus.
+    Signal<> onReturn;
 
     // The whole box counts: its bounds, and where the pointer hits it.
     Rect localBounds() const override;

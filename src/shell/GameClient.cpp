@@ -3,6 +3,7 @@
 
 #include "platform/AssetLibrary.h"
 #include "platform/Runtime.h"
+#include "platform/Stage.h"
 #include "shell/AssetRegistry.h"
 #include "shell/InputInterface.h"
 #include "shell/IntervalsHolder.h"
@@ -54,6 +55,7 @@ GameClient::GameClient(Token, vx::EventLoop& loop) : _loop(loop) {
 
 GameClient::~GameClient() {
     _loop.cancel(_hideMessageTimeoutID);
+    listenToKeys(nullptr);
     if (_messageBox) {
         _messageBox->onClick.disconnectIdentity(this);
     }
@@ -85,15 +87,36 @@ void GameClient::build(double displayWidth, double displayHeight, std::optional<
     _intervalsHolder = std::make_unique<IntervalsHolder>(_loop);
     createCtrlBtns();
     _inputInterface = std::make_unique<InputInterface>(_ctrlBtns, CTRL_BTN_STICK_TIME, _loop);
+    // On a desktop the digit keys are the physical control buttons: the shell hears the keys of the stage
+    // it stands on, for as long as it stands there.
+    onAddedToStage.connect([this] { listenToKeys(stage()); }, this);
+    onRemovedFromStage.connect([this] { listenToKeys(nullptr); }, this);
+    listenToKeys(stage());
     _pageLoader = std::make_unique<PageLoader>(*this);
     // The terminal may refresh the guide while it reads the record; updateHelp sees no terminal yet then.
-    _terminal = std::make_unique<Terminal>(terminalData, std::move(saveData), [this] { updateHelp(); });
+    _terminal = std::make_unique<Terminal>(
+        terminalData, std::move(saveData), [this] { updateHelp(); }, _screens.records);
     _built = true;
 
     if (!_terminal->hasAdminPassword()) {
         setupPasswords();
     } else {
         initGameSelector();
+    }
+}
+
+void GameClient::listenToKeys(vx::Stage* keyStage) {
+    if (_keyStage == keyStage) {
+        return;
+    }
+    if (_keyStage != nullptr) {
+        _keyStage->onKeyDown.disconnectIdentity(this);
+        _keyStage->onKeyUp.disconnectIdentity(this);
+    }
+    _keyStage = keyStage;
+    if (_keyStage != nullptr) {
+        _keyStage->onKeyDown.connect([this](const std::string& k) { _inputInterface->keyDown(k); }, this);
+        _keyStage->onKeyUp.connect([this](const std::string& k) { _inputInterface->keyUp(k); }, this);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/MovieClip.h"
 #include "platform/TextField.h"
 #include "shell/PageLoader.h"
+#include "terminal/GameRecord.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace vx {
+class Stage;
+}
 
 class InputInterface;
 class IntervalsHolder;
@@ -41,12 +46,15 @@ public:
     using ControlPanelFactory = std::function<PageLoader::Page(GameClient&, int page)>;
 
     // The page classes the shell builds, filled by the code that links them in: one line per class.
-    //   screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>().addGame<MariviqueGame>(1);
+    //   screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>().addGame(id, factory);
     // An opener whose class is not registered builds and loads nothing, as an id outside the game table does.
     struct Screens {
         PageFactory lobby;
         ControlPanelFactory controlPanel;
         std::map<int, PageFactory> games;
+        // The game records the terminal builds, in building order; the games above register them with
+        // their screens.
+        GameRecordFactories records;
 
         template <class T> Screens& setLobby() {
             lobby = [](GameClient& holder) { return PageLoader::Page::of(std::make_shared<T>(holder)); };
@@ -60,6 +68,10 @@ public:
         }
         template <class T> Screens& addGame(int id) {
             games[id] = [](GameClient& holder) { return PageLoader::Page::of(std::make_shared<T>(holder)); };
+            return *this;
+        }
+        Screens& addGame(int id, PageFactory factory) {
+            games[id] = std::move(factory);
             return *this;
         }
     };
@@ -164,6 +176,8 @@ private:
     vx::DisplayPtr requireChild(const vx::DisplayPtr& parent, const std::string& path) const;
     void recalculateSizes(double displayWidth, double displayHeight);
     void createCtrlBtns();
+    // Moves the key listeners to that stage; null drops them.
+    void listenToKeys(vx::Stage* keyStage);
     void hideMessage();
     void openControlPanel(int page);
     void changePage(int kind, std::optional<int> gameId, const PageFactory& factory);
@@ -175,6 +189,8 @@ private:
 
     std::unique_ptr<IntervalsHolder> _intervalsHolder;
     std::unique_ptr<InputInterface> _inputInterface;
+    // The stage whose keys press the control buttons while the shell stands on it.
+    vx::Stage* _keyStage = nullptr;
     std::unique_ptr<PageLoader> _pageLoader;
     std::unique_ptr<Terminal> _terminal;
     bool _built = false;

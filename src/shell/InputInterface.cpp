@@ -181,6 +181,30 @@ void InputInterface::ctrlBtnOnRollOut(int index) {
     updateCtrlBtns();
 }
 
+namespace {
+
+int buttonOfKey(const std::string& key) {
+    return key.size() == 1 && key[0] >= '0' && key[0] <= '9' ? key[0] - '0' : -1;
+}
+
+} // namespace
+
+void InputInterface::keyDown(const std::string& key) {
+    int index = buttonOfKey(key);
+    if (!validIndex(index) || !_keysDown.insert(index).second) {
+        return;
+    }
+    ctrlBtnOnPress(index);
+}
+
+void InputInterface::keyUp(const std::string& key) {
+    int index = buttonOfKey(key);
+    if (_keysDown.erase(index) == 0) {
+        return;
+    }
+    ctrlBtnOnRelease(index);
+}
+
 bool InputInterface::simulatePress(int index, std::int64_t holdMs) {
     if (!validIndex(index) || holdMs < 0 || _loop.mode() != vx::EventLoop::Mode::Virtual) {
         return false;

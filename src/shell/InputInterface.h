@@ -55,6 +55,12 @@ public:
     void ctrlBtnOnRelease(int index);
     void ctrlBtnOnRollOut(int index);
 
+    // The keys "0" to "9" are the physical buttons of those numbers: a key going down presses its button and
+    // its release releases it, through the same steps as the pointer (codes, long presses, lamps, blocks).
+    // Other keys, and the release of a key that did not go down here, are ignored.
+    void keyDown(const std::string& key);
+    void keyUp(const std::string& key);
+
     // A press of button `index` as an offscreen script makes it: down, the virtual loop advanced by `holdMs`,
     // up. For top-level drivers only (a script step, a test), never from inside an event. False, with nothing
     // done, when there is no such button or the loop runs on real time.
@@ -85,6 +91,8 @@ private:
     double _ctrlBtnPressedTime = -1;
     // The button the pointer last went down on; a release counts only over that same button.
     int _pointerDownIndex = -1;
+    // The buttons whose keys are down.
+    std::set<int> _keysDown;
     struct Connection {
         vx::ListenerToken down = 0;
         vx::ListenerToken up = 0;

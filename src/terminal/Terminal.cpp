@@ -1,12 +1,6 @@
 // The terminal's accounts and their record text: eleven fields joined by "#".
 #include "terminal/Terminal.h"
 
-#include "games/nine_line/AmbrethilProperties.h"
-#include "games/nine_line/FelgardeProperties.h"
-#include "games/nine_line/MariviqueProperties.h"
-#include "games/nine_line/QuortelaProperties.h"
-#include "games/nine_line/ThalveryProperties.h"
-#include "games/nine_line/WenderlooProperties.h"
 #include "terminal/PasswordHash.h"
 
 #include <charconv>
@@ -156,15 +150,12 @@ std::string readPassword(const std::string& field) {
 } // namespace
 
 Terminal::Terminal(const std::optional<std::string>& terminalData, SaveCallback saveData,
-                   GuideCallback updateHelpStatus) {
+                   GuideCallback updateHelpStatus, const RecordFactories& records) {
     // Each record draws its starting field and cards from the random source, so the order is fixed.
     auto save = [this] { onSave(); };
-    mariviqueProperties = std::make_unique<MariviqueProperties>(save);
-    wenderlooProperties = std::make_unique<WenderlooProperties>(save);
-    ambrethilProperties = std::make_unique<AmbrethilProperties>(save);
-    felgardeProperties = std::make_unique<FelgardeProperties>(save);
-    quortelaProperties = std::make_unique<QuortelaProperties>(save);
-    thalveryProperties = std::make_unique<ThalveryProperties>(save);
+    _records.reserve(records.size());
+    for (const auto& [id, make] : records)
+        _records.emplace_back(id, make(save));
 
     _updateHelpStatus = std::move(updateHelpStatus);
     _saveData = std::move(saveData);
@@ -172,6 +163,14 @@ Terminal::Terminal(const std::optional<std::string>& terminalData, SaveCallback 
 }
 
 Terminal::~Terminal() = default;
+
+GameRecord* Terminal::record(int id) const {
+    for (const auto& [recordId, held] : _records) {
+        if (recordId == id)
+            return held.get();
+    }
+    return nullptr;
+}
 
 void Terminal::readRecord(const std::string& text) {
     std::vector<std::string> fields = splitFields(text);

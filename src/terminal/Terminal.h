@@ -2,19 +2,16 @@
 // which the accounts survive a restart.
 #pragma once
 
+#include "terminal/GameRecord.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-class MariviqueProperties;
-class WenderlooProperties;
-class AmbrethilProperties;
-class FelgardeProperties;
-class QuortelaProperties;
-class ThalveryProperties;
+#include <utility>
+#include <vector>
 
 class Terminal {
 public:
@@ -29,11 +26,12 @@ public:
 
     using SaveCallback = std::function<void(const std::string&)>;
     using GuideCallback = std::function<void()>;
+    using RecordFactories = GameRecordFactories;
 
     // Builds the game records, then reads the stored record text (none on the first start). Writes the
     // record only when the stored guide state is not HS_REFILL_BALANCE.
     Terminal(const std::optional<std::string>& terminalData, SaveCallback saveData,
-             GuideCallback updateHelpStatus);
+             GuideCallback updateHelpStatus, const RecordFactories& records = {});
     ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -76,14 +74,11 @@ public:
     // The game on screen, 0 in the lobby; set by the shell.
     std::int32_t gameId = 1;
 
-    // The records of the games, kept for the run and never written to the store; each game screen takes
-    // its own. Declared in the order in which the constructor builds them.
-    std::unique_ptr<MariviqueProperties> mariviqueProperties;
-    std::unique_ptr<WenderlooProperties> wenderlooProperties;
-    std::unique_ptr<AmbrethilProperties> ambrethilProperties;
-    std::unique_ptr<FelgardeProperties> felgardeProperties;
-    std::unique_ptr<QuortelaProperties> quortelaProperties;
-    std::unique_ptr<ThalveryProperties> thalveryProperties;
+    // The record of a game, kept for the run and never written to the store; each game screen takes its
+    // own. Null for a game id without a record.
+    GameRecord* record(int id) const;
+    // Every record with its game id, in building order.
+    const std::vector<std::pair<int, std::unique_ptr<GameRecord>>>& records() const { return _records; }
 
 private:
     void readRecord(const std::string& text);
@@ -96,4 +91,5 @@ private:
     std::string _adminPassword;
     SaveCallback _saveData;
     GuideCallback _updateHelpStatus;
+    std::vector<std::pair<int, std::unique_ptr<GameRecord>>> _records;
 };

@@ -140,6 +140,12 @@ TEST_F(ScriptRunnerTest, ClicksTypingAndKeysReachTheStage) {
                      dump.string() + "\n"));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(field->text(), "Съешь  ещ") << "type keeps the line's inner spaces";
+    std::vector<std::string> keys;
+    stage.onKeyDown.connect([&](const std::string& k) { keys.push_back("down " + k); });
+    stage.onKeyUp.connect([&](const std::string& k) { keys.push_back("up " + k); });
+    stage.setFocus(nullptr);
+    EXPECT_FALSE(run("key 7\n"));
+    EXPECT_EQ(keys, (std::vector<std::string>{"down 7", "up 7"})) << "a digit key goes down and up";
     std::string written = readFile(dump);
     EXPECT_NE(written.find("name_txt text visible x=10 y=10 text=\"Съешь  ещ\"\n"), std::string::npos)
         << written;

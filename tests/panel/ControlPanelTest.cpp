@@ -479,6 +479,29 @@ TEST_F(ControlPanelTest, TheLoginTakesOnlyTheAdministratorsPasswordAsTyped) {
     EXPECT_EQ(saves(), 0u);
 }
 
+TEST_F(ControlPanelTest, ReturnInAFieldPressesThePagesOneConfirmButton) {
+    Stored stored;
+    stored.credits = 0;
+    open(ControlPanel::LOGIN_PAGE, stored);
+    type("admin_password_txt", "wrong1");
+    app->stage().keyDown("Return");
+    EXPECT_EQ(message(), WRONG_ADMIN) << "Return checks the password as the button does";
+    field("admin_password_txt")->setText("");
+    type("admin_password_txt", ADMIN_PASSWORD);
+    app->stage().keyDown("7");
+    app->stage().keyUp("7");
+    EXPECT_EQ(shownPanelPage(), ControlPanel::LOGIN_PAGE) << "a digit key in a field is typing, not a button";
+    app->stage().keyDown("Return");
+    EXPECT_EQ(shownPanelPage(), ControlPanel::INAPP_PAGE);
+
+    open(ControlPanel::SETTINGS_PAGE, stored);
+    const std::int64_t limit = terminal().winLimit;
+    type("win_limit_txt", "0");
+    app->stage().keyDown("Return");
+    EXPECT_EQ(terminal().winLimit, limit) << "the settings page has three confirm buttons: Return picks none";
+    EXPECT_EQ(saves(), 0u);
+}
+
 TEST_F(ControlPanelTest, BackLeadsToTheLobbyAndChangesNothing) {
     for (int page : {ControlPanel::ADD_CREDITS_PAGE, ControlPanel::COLLECT_CREDITS_PAGE,
                      ControlPanel::LOGIN_PAGE, ControlPanel::INAPP_PAGE}) {

@@ -268,6 +268,31 @@ TEST_F(StageTest, AClickFocusesAnInputFieldAndTypingGoesThere) {
     EXPECT_EQ(stage.focus(), nullptr); // a field off the stage has no focus
 }
 
+TEST_F(StageTest, KeysGoToTheFocusedFieldElseToTheKeyListenersAndReleasesAlways) {
+    auto name = fieldNamed("name_txt", 0, 50, true);
+    stage.addChild(name);
+    std::vector<std::string> downs;
+    std::vector<std::string> ups;
+    int returns = 0;
+    stage.onKeyDown.connect([&](const std::string& k) { downs.push_back(k); });
+    stage.onKeyUp.connect([&](const std::string& k) { ups.push_back(k); });
+    name->onReturn.connect([&] { ++returns; });
+
+    stage.keyDown("7");
+    stage.keyDown("Return");
+    stage.keyUp("7");
+    EXPECT_EQ(downs, (std::vector<std::string>{"7", "Return"})) << "no field has the focus";
+    EXPECT_EQ(returns, 0);
+
+    stage.setFocus(name);
+    stage.keyDown("7");
+    stage.keyDown("Return");
+    stage.keyUp("8");
+    EXPECT_EQ(downs.size(), 2u) << "the focused field takes the keys";
+    EXPECT_EQ(returns, 1) << "Return in the focused field";
+    EXPECT_EQ(ups, (std::vector<std::string>{"7", "8"})) << "releases go out with or without a focus";
+}
+
 TEST_F(StageTest, HandCursorFollowsTheObjectOrItsParents) {
     auto button = boxNamed("button", 0, 0, 100, 50);
     auto label = boxNamed("label", 0, 0, 50, 50);

@@ -339,4 +339,55 @@ TEST_F(ControlButtonsOnStage, AReleaseOverAnotherButtonDeliversNothing) {
     EXPECT_TRUE(delivered.empty());
 }
 
+// The digit keys are the same buttons: what a key gives is what the pointer on its button gives.
+TEST_F(ControlButtons, DigitKeysGiveTheCodesLampsAndBlocksOfTheirButtons) {
+    input.setCtrlBtnsEnabled(maskOf({2, 7, 17}));
+    struct Case {
+        std::string key;
+        std::int64_t holdMs;
+        Codes expected;
+    };
+    const std::vector<Case> cases = {
+        {"7", 0, {7}}, {"7", 2000, {7}}, {"7", 2001, {17}}, {"2", 2500, {}}, // 12 is off
+        {"3", 0, {}},                                                        // button 3 is dark
+        {"x", 0, {}},  {"70", 0, {}},    {"", 0, {}},                        // not a button key
+    };
+    for (const Case& c : cases) {
+        delivered.clear();
+        input.keyDown(c.key);
+        loop.advance(c.holdMs);
+        input.keyUp(c.key);
+        EXPECT_EQ(delivered, c.expected) << "key \"" << c.key << "\" held " << c.holdMs << " ms";
+    }
+
+    input.keyDown("7");
+    EXPECT_EQ(lamp(7), InputInterface::LAMP_PRESSED) << "a held key lights its button as pressed";
+    input.keyUp("7");
+    EXPECT_EQ(lamp(7), InputInterface::LAMP_LIT);
+
+    delivered.clear();
+    input.setCtrlBlocking("spin", true);
+    input.keyDown("7");
+    input.keyUp("7");
+    EXPECT_TRUE(delivered.empty()) << "a named block stops keys as it stops the pointer";
+}
+
+TEST_F(ControlButtons, AKeyReleaseCountsOnlyForAKeyThatWentDownHere) {
+    input.setCtrlBtnsEnabled(maskOf({7, 8}));
+    input.keyUp("7");
+    EXPECT_TRUE(delivered.empty()) << "a release alone";
+    input.keyDown("7");
+    input.keyDown("7"); // a repeat of the same key is the same press
+    input.keyUp("7");
+    input.keyUp("7");
+    EXPECT_EQ(delivered, (Codes{7}));
+
+    delivered.clear();
+    input.keyDown("7");
+    input.keyDown("8");
+    input.keyUp("8");
+    input.keyUp("7");
+    EXPECT_TRUE(delivered.empty()) << "two keys at once cancel each other, as two buttons do";
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The headless terminal: builds the shell on a fresh test runtime and drives it as a user or a script would.
 #include "support/AppHarness.h"
 
+#include "games/GameCatalog.h"
 #include "shell/Common.h"
 #include "shell/InputInterface.h"
 #include "shell/SoundManager.h"
@@ -30,6 +31,10 @@ AppHarness::AppHarness(Options options) : _runtime(std::make_unique<TestRuntime>
     SoundManager::reset();
     Common::resetRandomPool();
     _runtime->stage.resize(options.width, options.height);
+    // Whatever pages a test registers, the terminal keeps every game's record, as in the app.
+    if (options.screens.records.empty()) {
+        options.screens.records = GameCatalog::records();
+    }
     _shell = GameClient::create(
         options.width, options.height, std::move(options.terminalData),
         [this](const std::string& record) { _saved.push_back(record); }, [] {},

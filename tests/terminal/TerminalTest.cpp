@@ -1,12 +1,8 @@
 // Reading and writing the terminal record, the saves and guide calls of the setters, and the passwords.
 #include "terminal/Terminal.h"
 
-#include "games/nine_line/AmbrethilProperties.h"
-#include "games/nine_line/FelgardeProperties.h"
-#include "games/nine_line/MariviqueProperties.h"
-#include "games/nine_line/QuortelaProperties.h"
-#include "games/nine_line/ThalveryProperties.h"
-#include "games/nine_line/WenderlooProperties.h"
+#include "games/GameCatalog.h"
+#include "games/template/GameProperties.h"
 #include "support/TestRuntime.h"
 #include "terminal/PasswordHash.h"
 
@@ -48,7 +44,7 @@ protected:
     std::unique_ptr<Terminal> build(const std::optional<std::string>& record) {
         return std::make_unique<Terminal>(
             record, [this](const std::string& text) { calls.push_back("save:" + text); },
-            [this] { calls.push_back("guide"); });
+            [this] { calls.push_back("guide"); }, GameCatalog::records());
     }
 
     std::string lastSave() const {
@@ -249,13 +245,10 @@ TEST_F(TerminalTest, PlainFieldsReachTheRecordAtTheNextSave) {
 
 TEST_F(TerminalTest, GameRecordsSaveTheTerminalRecordWhenTheirWinChanges) {
     auto terminal = build("3000#50000#0#0#0#250000#88#0###1");
-    std::vector<GameProperties*> records = {
-        terminal->mariviqueProperties.get(), terminal->wenderlooProperties.get(),
-        terminal->ambrethilProperties.get(), terminal->felgardeProperties.get(),
-        terminal->quortelaProperties.get(),  terminal->thalveryProperties.get(),
-    };
-    for (GameProperties* record : records) {
-        ASSERT_NE(record, nullptr);
+    ASSERT_EQ(terminal->records().size(), GameCatalog::all().size());
+    for (const GameEntry& game : GameCatalog::all()) {
+        GameProperties* record = dynamic_cast<GameProperties*>(terminal->record(game.id));
+        ASSERT_NE(record, nullptr) << game.title;
         calls.clear();
         record->setPaid(25);
         record->setPaid(25);

@@ -1,10 +1,9 @@
 // Ambrethil's configuration, its free-games messages and its pay table.
 #include "games/nine_line/AmbrethilGame.h"
 
-#include "games/nine_line/AmbrethilProperties.h"
 #include "games/nine_line/MariviqueGame.h"
+#include "games/template/GameProperties.h"
 #include "shell/GameClient.h"
-#include "terminal/Terminal.h"
 
 SlotGame::Config AmbrethilGame::ambrethilConfig() {
     Config c = MariviqueGame::commonSoundsConfig();
@@ -16,11 +15,8 @@ SlotGame::Config AmbrethilGame::ambrethilConfig() {
     return c;
 }
 
-AmbrethilGame::AmbrethilGame(GameClient& holder)
-    : SlotGame(holder, AmbrethilRules::instance(), *holder.terminal().ambrethilProperties,
-               ambrethilConfig()) {
-    construct();
-}
+AmbrethilGame::AmbrethilGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, AmbrethilRules::instance(), record, ambrethilConfig()) {}
 
 void AmbrethilGame::initBonusMessages() {
     SlotGame::initBonusMessages();

@@ -19,7 +19,7 @@ public:
 
     static Config ambrethilConfig();
 
-    explicit AmbrethilGame(GameClient& holder);
+    AmbrethilGame(GameClient& holder, GameProperties& record);
 
 protected:
     void initBonusMessages() override;

@@ -1,10 +1,9 @@
 // Felgarde's configuration and its sound steps.
 #include "games/nine_line/FelgardeGame.h"
 
-#include "games/nine_line/FelgardeProperties.h"
 #include "games/nine_line/MariviqueGame.h"
+#include "games/template/GameProperties.h"
 #include "shell/GameClient.h"
-#include "terminal/Terminal.h"
 
 SlotGame::Config FelgardeGame::felgardeConfig() {
     Config c = MariviqueGame::commonSoundsConfig();
@@ -18,10 +17,8 @@ SlotGame::Config FelgardeGame::felgardeConfig() {
     return c;
 }
 
-FelgardeGame::FelgardeGame(GameClient& holder)
-    : SlotGame(holder, FelgardeRules::instance(), *holder.terminal().felgardeProperties, felgardeConfig()) {
-    construct();
-}
+FelgardeGame::FelgardeGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, FelgardeRules::instance(), record, felgardeConfig()) {}
 
 void FelgardeGame::startReelSounds() {
     if (game.freeGames == 0) {

@@ -1,10 +1,9 @@
 // The reference game's configuration and its screen.
 #include "games/nine_line/MariviqueGame.h"
 
-#include "games/nine_line/MariviqueProperties.h"
+#include "games/template/GameProperties.h"
 #include "shell/Common.h"
 #include "shell/GameClient.h"
-#include "terminal/Terminal.h"
 
 SlotGame::Config MariviqueGame::referenceConfig() {
     Config c;
@@ -52,8 +51,5 @@ SlotGame::Config MariviqueGame::commonSoundsConfig() {
     return c;
 }
 
-MariviqueGame::MariviqueGame(GameClient& holder)
-    : SlotGame(holder, MariviqueRules::instance(), *holder.terminal().mariviqueProperties,
-               referenceConfig()) {
-    construct();
-}
+MariviqueGame::MariviqueGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, MariviqueRules::instance(), record, referenceConfig()) {}

@@ -16,5 +16,5 @@ public:
     // common combination sounds for every symbol, the three rings after them.
     static Config commonSoundsConfig();
 
-    explicit MariviqueGame(GameClient& holder);
+    MariviqueGame(GameClient& holder, GameProperties& record);
 };

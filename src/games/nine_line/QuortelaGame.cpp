@@ -2,9 +2,8 @@
 #include "games/nine_line/QuortelaGame.h"
 
 #include "games/nine_line/MariviqueGame.h"
-#include "games/nine_line/QuortelaProperties.h"
+#include "games/template/GameProperties.h"
 #include "shell/GameClient.h"
-#include "terminal/Terminal.h"
 
 SlotGame::Config QuortelaGame::quortelaConfig() {
     Config c = MariviqueGame::referenceConfig();
@@ -29,10 +28,8 @@ SlotGame::Config QuortelaGame::quortelaConfig() {
     return c;
 }
 
-QuortelaGame::QuortelaGame(GameClient& holder)
-    : SlotGame(holder, QuortelaRules::instance(), *holder.terminal().quortelaProperties, quortelaConfig()) {
-    construct();
-}
+QuortelaGame::QuortelaGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, QuortelaRules::instance(), record, quortelaConfig()) {}
 
 void QuortelaGame::initBonusMessages() {
     SlotGame::initBonusMessages();

@@ -18,7 +18,7 @@ public:
 
     static Config quortelaConfig();
 
-    explicit QuortelaGame(GameClient& holder);
+    QuortelaGame(GameClient& holder, GameProperties& record);
 
     // The win and the free games of the last finished series on this screen, in decimal; empty before.
     const std::string& bonusWinText() const { return _bonusWinText; }

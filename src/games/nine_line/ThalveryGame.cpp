@@ -1,16 +1,12 @@
 // Thalvery's configuration and screen.
 #include "games/nine_line/ThalveryGame.h"
 
-#include "games/nine_line/ThalveryProperties.h"
+#include "games/template/GameProperties.h"
 #include "shell/GameClient.h"
-#include "terminal/Terminal.h"
 
 SlotGame::Config ThalveryGame::thalveryConfig() {
     return bonusMusicConfig("Thalvery", "THV");
 }
 
-ThalveryGame::ThalveryGame(GameClient& holder)
-    : BonusMusicGame(holder, ThalveryRules::instance(), *holder.terminal().thalveryProperties,
-                     thalveryConfig(), BONUS_MUSIC) {
-    construct();
-}
+ThalveryGame::ThalveryGame(GameClient& holder, GameProperties& record)
+    : BonusMusicGame(holder, ThalveryRules::instance(), record, thalveryConfig(), BONUS_MUSIC) {}

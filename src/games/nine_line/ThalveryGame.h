@@ -14,5 +14,5 @@ public:
 
     static Config thalveryConfig();
 
-    explicit ThalveryGame(GameClient& holder);
+    ThalveryGame(GameClient& holder, GameProperties& record);
 };

@@ -1,16 +1,12 @@
 // Wenderloo's configuration and screen.
 #include "games/nine_line/WenderlooGame.h"
 
-#include "games/nine_line/WenderlooProperties.h"
+#include "games/template/GameProperties.h"
 #include "shell/GameClient.h"
-#include "terminal/Terminal.h"
 
 SlotGame::Config WenderlooGame::wenderlooConfig() {
     return bonusMusicConfig("Wenderloo", "WDL");
 }
 
-WenderlooGame::WenderlooGame(GameClient& holder)
-    : BonusMusicGame(holder, WenderlooRules::instance(), *holder.terminal().wenderlooProperties,
-                     wenderlooConfig(), BONUS_MUSIC) {
-    construct();
-}
+WenderlooGame::WenderlooGame(GameClient& holder, GameProperties& record)
+    : BonusMusicGame(holder, WenderlooRules::instance(), record, wenderlooConfig(), BONUS_MUSIC) {}

@@ -14,5 +14,5 @@ public:
 
     static Config wenderlooConfig();
 
-    explicit WenderlooGame(GameClient& holder);
+    WenderlooGame(GameClient& holder, GameProperties& record);
 };

@@ -2,6 +2,18 @@
 #include "games/template/GameProperties.h"
 
 #include "shell/Common.h"
+#include "terminal/Terminal.h"
+
+#include <stdexcept>
+#include <string>
+
+GameProperties& GameProperties::of(const Terminal& terminal, int id) {
+    auto* record = dynamic_cast<GameProperties*>(terminal.record(id));
+    if (!record) {
+        throw std::out_of_range("no record for game " + std::to_string(id));
+    }
+    return *record;
+}
 
 GameProperties::GameProperties(std::function<void()> saveHandler, int gameId, std::vector<int> startingSlots)
     : gameId(gameId), slots(std::move(startingSlots)), _saveHandler(std::move(saveHandler)) {

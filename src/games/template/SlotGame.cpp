@@ -92,6 +92,10 @@ void SlotGame::adoptDrawnScreen() {
 }
 
 void SlotGame::construct() {
+    if (_constructed) {
+        return;
+    }
+    _constructed = true;
     stopAllSounds();
     adoptDrawnScreen();
     game.betPerLine = Common::initHalvaneBet(
@@ -503,7 +507,7 @@ void SlotGame::initStopPlan() {
             for (int q = r; q < count; ++q) {
                 reachable += _rules.canHoldBonus(q) ? 1 : 0;
             }
-            if (seen + reachable >= SCATTERS_FOR_BONUS) {
+            if (_config.scatterLandingSounds && seen + reachable >= SCATTERS_FOR_BONUS) {
                 stopScrollingSounds[static_cast<std::size_t>(r)] = scatterLandingSound(seen + 1);
             }
             ++seen;

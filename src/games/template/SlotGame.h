@@ -3,10 +3,11 @@
 // take, the double-up, autoplay, the pay-table pages and free games.
 //
 // Shape: a game's screen class derives from SlotGame (and from RulesFacade of its rules for the class-level
-// operations), hands its rules, its record and its Config to the constructor and calls construct() as the
-// last step of its own constructor, so that the construction already reaches its overrides. Every step of
-// the design is a virtual operation under its own name; a game overrides the steps it changes. Nothing of a
-// game's tables lives here: geometry, stop counters, timings and sound tables all come from the Config.
+// operations) and hands its rules, its record and its Config to the constructor; the game's factory in the
+// catalog calls construct() right after the constructor, so that the construction reaches its overrides.
+// Every step of the design is a virtual operation under its own name; a game overrides the steps it changes.
+// Nothing of a game's tables lives here: geometry, stop counters, timings and sound tables all come from the
+// Config.
 #pragma once
 
 #include "games/template/SlotRules.h"
@@ -72,6 +73,9 @@ public:
         std::int64_t scrollInterval = 40; // ms of a reel step
         std::string addScrollSound;       // added-reeling sound without "Sound"; empty for none
         std::int64_t addScrollSoundInterval = 40;
+        // A reel holding a scatter that can still be one of an award lands with the game's scatter sound
+        // instead of the stop sound.
+        bool scatterLandingSounds = true;
 
         // Win presentation: sound names without "Sound", their times in ms, and per symbol and count − 1 the
         // entry of both (−1 where nothing pays).
@@ -80,6 +84,9 @@ public:
         std::vector<std::vector<int>> combsTimeoutIndexes;
         // The rings played before the combination sound: {least win in credits, entry}, highest first.
         std::vector<std::pair<int, int>> rings;
+        // A winning cell that several actions share starts its animation once, from the label the last of
+        // them gives, rather than once per action.
+        bool startEachCellOnce = false;
 
         // The scatter's own looks, for a scatter whose art differs by reel and mode: per reel the labels of
         // its symbol clip's first child (BonusLabels). Empty: the scatter's art is like every symbol's.
@@ -121,6 +128,9 @@ public:
     const SlotRules& slotRules() const { return _rules; }
     GameProperties& record() const { return game; }
 
+    // The construction steps, run once the object is whole; a second call does nothing.
+    void construct();
+
     // The clip of a cell at rest: among the reel's clips the one standing at row × slotHeight; null when
     // none.
     vx::ClipPtr getSlotMc(int reel, int row) const;
@@ -129,8 +139,6 @@ public:
 
 protected:
     SlotGame(GameClient& holder, const SlotRules& rules, GameProperties& record, Config config);
-    // The construction steps; the most derived class calls it last in its constructor.
-    void construct();
 
     // Construction and input.
     virtual void initScreen();
@@ -185,14 +193,18 @@ protected:
     // calling showWinAnimation.
     virtual int showWinAction(int index);
     virtual void hideWinAction(int index);
+    // The label a winning cell's animation plays from, and the frame of a line action's boxes clip.
+    virtual std::string cellAnimationLabel(const WinAction& action) const;
+    virtual int lineMarkFrame(const WinAction& action) const;
     virtual void showWinnerPaid();
     // What follows a spin once its presentation is over, or at once after a spin without a win.
     virtual void leadOnAfterWin(bool won);
     // The multiplier of the spin just landed: bonusMulti in free spins, 1 otherwise and on the trigger spin.
     virtual int spinMultiplier() const;
     virtual std::vector<WinAction> getWinActions(int multiplier) const;
-    // Starts a winning cell's art: from "f1", or the scatter's winning look of its reel and mode.
-    void startCellWin(int cell);
+    // Starts a winning cell's art: from the label of its action, or the scatter's winning look of its reel
+    // and mode.
+    void startCellWin(int cell, const std::string& actionLabel);
 
     // Taking a win.
     virtual void takeWin();
@@ -331,5 +343,6 @@ private:
     const SlotRules& _rules;
     Config _config;
     int _gameStatus = GS_BUSY;
+    bool _constructed = false;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -111,7 +111,7 @@ void SlotGame::initPayTable(const vx::ClipPtr& page) {
         const bool wild = static_cast<int>(symbol) == tables.wildSlotIndex;
         for (std::size_t count = 1; count <= pays.size(); ++count) {
             const std::string stem = "slot_" + std::to_string(symbol) + "_" + std::to_string(count);
-            const int pay = pays[count - 1] * game.betPerLine * (scatter ? game.lines : 1);
+            const int pay = pays[count - 1] * game.betPerLine * (scatter ? static_cast<int>(game.lines) : 1);
             setText(fieldNamed(*page, stem + "_txt"), std::to_string(pay));
             if (!scatter && !wild) {
                 setText(fieldNamed(*page, stem + "_double_txt"), std::to_string(pay * 2));

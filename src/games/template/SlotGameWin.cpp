@@ -8,6 +8,7 @@
 #include "shell/IntervalsHolder.h"
 #include "terminal/Terminal.h"
 
+#include <map>
 #include <string>
 #include <utility>
 
@@ -68,7 +69,7 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
         action.win = lineWin.pay * game.betPerLine * multiplier;
         action.slot = lineWin.symbol;
         action.slots = lineWin.length;
-        action.cells.assign(cells.begin(), cells.begin() + lineWin.length);
+        action.cells.assign(cells.begin() + lineWin.first, cells.begin() + lineWin.first + lineWin.length);
         actions.push_back(std::move(action));
     }
     const int scatters = scatterCount();
@@ -104,15 +105,27 @@ void SlotGame::showWin() {
         leadOnAfterWin(false);
         return;
     }
-    for (const WinAction& action : winActions) {
-        for (int cell : action.cells) {
-            startCellWin(cell);
+    if (_config.startEachCellOnce) {
+        std::map<int, std::string> labels;
+        for (const WinAction& action : winActions) {
+            for (int cell : action.cells) {
+                labels[cell] = cellAnimationLabel(action);
+            }
+        }
+        for (const auto& [cell, label] : labels) {
+            startCellWin(cell, label);
+        }
+    } else {
+        for (const WinAction& action : winActions) {
+            for (int cell : action.cells) {
+                startCellWin(cell, cellAnimationLabel(action));
+            }
         }
     }
     showWinAnimation();
 }
 
-void SlotGame::startCellWin(int cell) {
+void SlotGame::startCellWin(int cell, const std::string& actionLabel) {
     const int reel = cell / ROWS;
     vx::ClipPtr cellMc = getSlotMc(reel, cell % ROWS);
     auto animation = cellMc && cellMc->numChildren() > 0
@@ -121,7 +134,7 @@ void SlotGame::startCellWin(int cell) {
     if (!animation) {
         return;
     }
-    std::string label = "f1";
+    std::string label = actionLabel;
     const auto looks = static_cast<std::size_t>(reel);
     if (game.slots[static_cast<std::size_t>(cell)] == _rules.tables().bonusSlotIndex &&
         looks < _config.bonusLabels.size()) {
@@ -179,7 +192,7 @@ int SlotGame::showWinAction(int index) {
             mark->gotoAndStop(action.line);
         }
         if (vx::ClipPtr boxes = lineBoxesOf(mark)) {
-            boxes->gotoAndStop(action.slots + 1);
+            boxes->gotoAndStop(lineMarkFrame(action));
         }
     }
 
@@ -224,6 +237,14 @@ void SlotGame::hideWinAction(int index) {
             mark.reset();
         }
     }
+}
+
+std::string SlotGame::cellAnimationLabel(const WinAction&) const {
+    return "f1";
+}
+
+int SlotGame::lineMarkFrame(const WinAction& action) const {
+    return action.slots + 1;
 }
 
 void SlotGame::showWinnerPaid() {

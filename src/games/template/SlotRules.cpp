@@ -63,6 +63,9 @@ int SlotRules::stripCut(int freeGamesTotal) const {
 }
 
 int SlotRules::drawSlot(std::span<const int> exclude, int freeGamesTotal, bool plain) const {
+    if (hasFavouredColumns()) {
+        return favouredSlot(exclude, _tables.favouredColumns.fillersFavoured ? _topSlotIndex : -1, plain);
+    }
     const std::vector<int>& symbols = strip();
     const int last = static_cast<int>(symbols.size()) - 1 - stripCut(freeGamesTotal);
     for (;;) {
@@ -93,10 +96,36 @@ int SlotRules::drawReelSlot(std::span<const int> exclude, int reel, int freeGame
     return drawSlot(withBonus, freeGamesTotal, plain);
 }
 
+int SlotRules::favouredSlot(std::span<const int> exclude, int favoured, bool plain) const {
+    const std::vector<int>& symbols = strip();
+    const FavouredColumns& columns = _tables.favouredColumns;
+    const int count = static_cast<int>(symbols.size());
+    const int extra = favoured >= 0 ? columns.extraTickets[static_cast<std::size_t>(favoured)] : 0;
+    for (;;) {
+        const int ticket = Common::randRange(0, count - 1 + extra, plain);
+        const int symbol = ticket >= count ? favoured : symbols[static_cast<std::size_t>(ticket)];
+        if (!contains(columns.oncePerColumn, symbol) || !contains(exclude, symbol)) {
+            return symbol;
+        }
+    }
+}
+
 SlotRules::Column SlotRules::drawColumn(int reel, int freeGamesTotal, bool plain) const {
     Column drawn{};
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        drawn[i] = drawReelSlot(std::span<const int>(drawn.data(), i), reel, freeGamesTotal, plain);
+    if (hasFavouredColumns()) {
+        const std::vector<int>& symbols = strip();
+        // The test number is drawn even when every column passes it.
+        const bool favours = Common::randRange(0, 99, plain) < _tables.favouredColumns.percentage;
+        _topSlotIndex = favours ? symbols[static_cast<std::size_t>(
+                                      Common::randRange(0, static_cast<int>(symbols.size()) - 1, plain))]
+                                : -1;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            drawn[i] = favouredSlot(std::span<const int>(drawn.data(), i), _topSlotIndex, plain);
+        }
+    } else {
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            drawn[i] = drawReelSlot(std::span<const int>(drawn.data(), i), reel, freeGamesTotal, plain);
+        }
     }
     // Each row takes one of the symbols left; the last one left fills the gap.
     Column column{};

@@ -41,6 +41,18 @@ public:
         FIXED             // stake × fixedBudgetShare, whatever the percentage
     };
 
+    // Column weighting of the classic games: every drawn column first draws a favoured symbol (its top slot)
+    // by the strip's weights, which then takes extra tickets in each of the column's cell draws; the
+    // once-per-column symbols stand at most once in a column, any other symbol may repeat.
+    struct FavouredColumns {
+        std::vector<int> extraTickets; // per favoured symbol; empty: columns of three different symbols
+        int percentage = 100;          // per cent of columns that get a favoured symbol
+        std::vector<int> oncePerColumn;
+        // Draws outside a column (the reels' fillers) also give the last column's favoured symbol its
+        // tickets.
+        bool fillersFavoured = false;
+    };
+
     struct Tables {
         int reels = 5;                      // 3 or 5 reels of ROWS rows
         std::vector<int> distributionArray; // weight per symbol; the scatter, if any, is the last symbol
@@ -63,6 +75,7 @@ public:
         bool bonusWildInFreeGames = false;
         // Free spins draw from the whole strip, whatever the series total (no cut by awards).
         bool freeGamesReachWholeStrip = false;
+        FavouredColumns favouredColumns;
     };
 
     // The best run of a line: pay in bets per line, its symbol (-1 when none) and its length (0 when none).
@@ -70,6 +83,7 @@ public:
         int pay = 0;
         int symbol = -1;
         int length = 0;
+        int first = 0; // the reel the run starts on
         bool operator==(const LineWin&) const = default;
     };
 
@@ -94,6 +108,10 @@ public:
     // The symbol strip, built on first use: raises the scatter's weight by bonusSlotAdd, then lists every
     // symbol in ascending order as often as its weight says. Never changes afterwards.
     const std::vector<int>& strip() const;
+    bool hasFavouredColumns() const { return !_tables.favouredColumns.extraTickets.empty(); }
+    // The favoured symbol of the last column drawn by this game, -1 before the first or for none. One value
+    // per game class, for the run of the app.
+    int topSlotIndex() const { return _topSlotIndex; }
     // Entries cut from the strip's end for a draw: bonusSlotAdd in the base game (free-games total 0),
     // else min(round(total / freeGames − 1), raised scatter weight − 1), halves rounded up.
     virtual int stripCut(int freeGamesTotal) const;
@@ -101,11 +119,13 @@ public:
     // Whether the scatter may land on this reel (bonusReels).
     bool canHoldBonus(int reel) const;
 
-    // Draw steps. `plain` picks the platform's source, false the shared pool.
+    // Draw steps. `plain` picks the platform's source, false the shared pool. With favoured columns a symbol
+    // drawn outside a column is redrawn only while it is a once-per-column symbol that `exclude` holds.
     virtual int drawSlot(std::span<const int> exclude, int freeGamesTotal, bool plain) const;
     // drawSlot for one reel: the scatter is left out on a reel that cannot hold it.
     int drawReelSlot(std::span<const int> exclude, int reel, int freeGamesTotal, bool plain) const;
-    // Three different symbols of the reel, then shuffled into rows 0 to 2.
+    // Three different symbols of the reel (or, with favoured columns, three weighted cell draws), then
+    // shuffled into rows 0 to 2.
     virtual Column drawColumn(int reel, int freeGamesTotal, bool plain) const;
     virtual Field drawSlots(int freeGamesTotal, bool plain) const;
     // Fields from the base strip and the platform's source until one is a losing field.
@@ -149,8 +169,12 @@ protected:
     SlotRules(std::string title, Tables tables);
 
 private:
+    // One cell draw of favoured columns: the strip's tickets plus the favoured symbol's extra ones.
+    int favouredSlot(std::span<const int> exclude, int favoured, bool plain) const;
+
     std::string _title;
     // Both are filled lazily by the first draw, which the record's construction makes at start-up.
     mutable Tables _tables;
     mutable std::vector<int> _slotsDistribution;
+    mutable int _topSlotIndex = -1;
 };

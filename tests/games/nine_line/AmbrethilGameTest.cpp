@@ -1,5 +1,6 @@
 // Game id 4: its budget share to the last bit, its retrigger sound and wait, its free-games waits, the common
 // combination sounds, the series-win clip and a pay table of plain pays only.
+#include "games/nine_line/AmbrethilGame.h"
 #include "games/nine_line/NineLineHarness.h"
 
 #include <gtest/gtest.h>

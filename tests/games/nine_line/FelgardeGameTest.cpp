@@ -1,5 +1,6 @@
 // Game id 5 on the virtual clock: the added reeling after a second scatter with its one landing sound, the
 // budget share, the reel sound of paid spins only, the music of the free spins and the waits of the series.
+#include "games/nine_line/FelgardeGame.h"
 #include "games/nine_line/NineLineHarness.h"
 
 #include <gtest/gtest.h>

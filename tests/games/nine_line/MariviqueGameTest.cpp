@@ -97,7 +97,7 @@ class MariviqueGameRestore : public ::testing::TestWithParam<EntryCase> {};
 TEST_P(MariviqueGameRestore, TheStatusFollowsTheRecord) {
     const EntryCase& c = GetParam();
     SlotGameHarness h(c.credits);
-    MariviqueProperties& record = h.record();
+    GameProperties& record = h.record();
     record.setPaid(c.paid);
     record.isTaken = c.isTaken;
     record.gamble = c.gamble;

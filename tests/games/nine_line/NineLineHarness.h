@@ -1,19 +1,8 @@
-// A headless terminal with the six nine-line screens registered under their lobby ids, for the tests of the
+// A headless terminal with the catalog's screens registered under their lobby ids, for the tests of the
 // games built on the reference one: opening a game, scripting its spins, reading its children and sounds.
 #pragma once
 
-#include "games/nine_line/AmbrethilGame.h"
-#include "games/nine_line/AmbrethilProperties.h"
-#include "games/nine_line/FelgardeGame.h"
-#include "games/nine_line/FelgardeProperties.h"
-#include "games/nine_line/MariviqueGame.h"
-#include "games/nine_line/MariviqueProperties.h"
-#include "games/nine_line/QuortelaGame.h"
-#include "games/nine_line/QuortelaProperties.h"
-#include "games/nine_line/ThalveryGame.h"
-#include "games/nine_line/ThalveryProperties.h"
-#include "games/nine_line/WenderlooGame.h"
-#include "games/nine_line/WenderlooProperties.h"
+#include "games/GameCatalog.h"
 #include "games/template/GameProperties.h"
 #include "games/template/SlotGameHarness.h"
 #include "lobby/GameSelectorMc.h"
@@ -36,12 +25,7 @@ namespace vx::test {
 inline GameClient::Screens nineLineScreens() {
     GameClient::Screens screens;
     screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>();
-    screens.addGame<MariviqueGame>(1);
-    screens.addGame<WenderlooGame>(3);
-    screens.addGame<AmbrethilGame>(4);
-    screens.addGame<FelgardeGame>(5);
-    screens.addGame<QuortelaGame>(9);
-    screens.addGame<ThalveryGame>(69);
+    GameCatalog::addTo(screens);
     return screens;
 }
 
@@ -64,23 +48,7 @@ public:
     AppHarness* operator->() { return app.get(); }
 
     Terminal& terminal() { return app->shell().terminal(); }
-    GameProperties& record() {
-        Terminal& t = terminal();
-        switch (_gameId) {
-        case 3:
-            return *t.wenderlooProperties;
-        case 4:
-            return *t.ambrethilProperties;
-        case 5:
-            return *t.felgardeProperties;
-        case 9:
-            return *t.quortelaProperties;
-        case 69:
-            return *t.thalveryProperties;
-        default:
-            return *t.mariviqueProperties;
-        }
-    }
+    GameProperties& record() { return GameProperties::of(terminal(), _gameId); }
     InputInterface& input() { return app->shell().inputInterface(); }
     void send(int code) { input().ctrlInput(code); }
     void open() { app->shell().initGame(_gameId); }

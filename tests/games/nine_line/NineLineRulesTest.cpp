@@ -1,6 +1,8 @@
 // The tables of the six nine-line games: their symbol strips, free-games cuts, forced-loss thresholds and
 // budget shares.
+#include "games/nine_line/MariviqueRules.h"
 #include "games/nine_line/NineLineGames.h"
+#include "games/nine_line/QuortelaRules.h"
 #include "games/template/GameProperties.h"
 #include "games/template/ScriptedRuntime.h"
 #include "shell/Common.h"

@@ -1,6 +1,7 @@
 // Game id 9: its strip and free-games cut, its forced-loss divisor, 45 free games paid at face value, its own
 // combination sounds, the added reeling, the music of the free spins, the message segments "f1" and "f2"
 // whose texts its per-frame listener writes, and the "WIN " of its series-win clip.
+#include "games/nine_line/QuortelaGame.h"
 #include "games/nine_line/NineLineHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // Game id 69 is game 3 under other names: the same tables and waits, its own title, sounds, pages and record.
 // The behaviour both share is tested for both in WenderlooGameTest.
+#include "games/nine_line/ThalveryGame.h"
 #include "games/nine_line/NineLineHarness.h"
+#include "games/nine_line/WenderlooGame.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,7 @@ TEST(ThalveryGame, OpensFromTheLastTileOfTheLobbyAndPlaysOnItsOwnRecord) {
     h.send(0);
     ASSERT_NE(dynamic_cast<ThalveryGame*>(h.game()), nullptr);
     EXPECT_EQ(h.terminal().gameId, 69);
-    const std::vector<int> wenderlooField = h.terminal().wenderlooProperties->slots;
+    const std::vector<int> wenderlooField = GameProperties::of(h.terminal(), 3).slots;
     h.scriptSpin(vx::test::withScatters({1, 2}));
     h.send(7);
     EXPECT_TRUE(h.input().ctrlBlocking().count("ThalveryScrolling"));
@@ -43,7 +45,7 @@ TEST(ThalveryGame, OpensFromTheLastTileOfTheLobbyAndPlaysOnItsOwnRecord) {
     EXPECT_EQ(NineLineHarness::stepsOf(steps, "SoundTHVBonusSlot1"), std::vector<int>{19});
     EXPECT_EQ(NineLineHarness::stepsOf(steps, "SoundTHVBonusSlot2"), std::vector<int>{25});
     EXPECT_EQ(h.record().slots, vx::test::withScatters({1, 2}));
-    EXPECT_EQ(h.terminal().wenderlooProperties->slots, wenderlooField);
+    EXPECT_EQ(GameProperties::of(h.terminal(), 3).slots, wenderlooField);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Games 3 and 69, one game under two names: the fixed budget share, the reel sound of paid spins only, the
 // bonus music through the free spins and its restart after a retrigger, the waits of the messages and the
 // series-win clip.
+#include "games/nine_line/WenderlooGame.h"
 #include "games/nine_line/NineLineHarness.h"
+#include "games/nine_line/ThalveryGame.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // scripted outcomes through the shared random pool, the sounds started at each reel step, the cells on show.
 #pragma once
 
+#include "games/GameCatalog.h"
 #include "games/nine_line/MariviqueGame.h"
-#include "games/nine_line/MariviqueProperties.h"
 #include "games/template/GameProperties.h"
 #include "games/template/ScriptedRuntime.h"
 #include "lobby/GameSelectorMc.h"
@@ -80,7 +80,8 @@ public:
                              std::function<void(GameClient::Screens&)> extra = {}) {
         AppHarness::Options options;
         options.terminalData = recordAt(credits, percentage);
-        options.screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>().addGame<MariviqueGame>(1);
+        options.screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>().addGame(
+            1, GameCatalog::find(1)->screen);
         if (extra) {
             extra(options.screens);
         }
@@ -91,7 +92,7 @@ public:
     AppHarness* operator->() { return app.get(); }
 
     Terminal& terminal() { return app->shell().terminal(); }
-    MariviqueProperties& record() { return *terminal().mariviqueProperties; }
+    GameProperties& record() { return GameProperties::of(terminal(), 1); }
     InputInterface& input() { return app->shell().inputInterface(); }
     void send(int code) { input().ctrlInput(code); }
 

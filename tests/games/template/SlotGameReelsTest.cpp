@@ -1,6 +1,5 @@
 // The template's reels under another game's configuration: the added reeling after the second scatter, with
 // one landing sound for every scatter reel, as the game with id 5 has them.
-#include "games/nine_line/FelgardeProperties.h"
 #include "games/nine_line/FelgardeRules.h"
 #include "games/template/SlotGameHarness.h"
 
@@ -32,7 +31,8 @@ public:
     }
 
     explicit FelgardeReelsGame(GameClient& holder)
-        : SlotGame(holder, FelgardeRules::instance(), *holder.terminal().felgardeProperties, reelsConfig()) {
+        : SlotGame(holder, FelgardeRules::instance(), GameProperties::of(holder.terminal(), 5),
+                   reelsConfig()) {
         construct();
     }
 

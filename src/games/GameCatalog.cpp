@@ -1,0 +1,83 @@
+// The rows of the catalog. A row's position is the game's place in the terminal's building order: each
+// record draws its starting field from the random source, so a later game slots in at its own place.
+#include "games/GameCatalog.h"
+
+#include "games/nine_line/AmbrethilGame.h"
+#include "games/nine_line/AmbrethilProperties.h"
+#include "games/nine_line/FelgardeGame.h"
+#include "games/nine_line/FelgardeProperties.h"
+#include "games/nine_line/MariviqueGame.h"
+#include "games/nine_line/MariviqueProperties.h"
+#include "games/nine_line/QuortelaGame.h"
+#include "games/nine_line/QuortelaProperties.h"
+#include "games/nine_line/ThalveryGame.h"
+#include "games/nine_line/ThalveryProperties.h"
+#include "games/nine_line/WenderlooGame.h"
+#include "games/nine_line/WenderlooProperties.h"
+#include "games/template/GameProperties.h"
+
+#include <memory>
+
+namespace {
+
+template <class Record> GameRecord::Factory recordOf() {
+    return [](GameRecord::SaveHandler onSave) { return std::make_unique<Record>(std::move(onSave)); };
+}
+
+// The screen on the record the terminal keeps for `id`, constructed in full before the shell loads it.
+template <class Screen> GameEntry::ScreenFactory screenOf(int id) {
+    return [id](GameClient& holder) {
+        auto screen = std::make_shared<Screen>(holder, GameProperties::of(holder.terminal(), id));
+        screen->construct();
+        return PageLoader::Page::of(screen);
+    };
+}
+
+template <class Screen, class Record, class Rules>
+GameEntry row(int id, std::string title, std::string shortForm, int recordGameId) {
+    return {id,
+            std::move(title),
+            std::move(shortForm),
+            recordGameId,
+            Rules::instance(),
+            recordOf<Record>(),
+            screenOf<Screen>(id)};
+}
+
+} // namespace
+
+const std::vector<GameEntry>& GameCatalog::all() {
+    static const std::vector<GameEntry> games = {
+        row<MariviqueGame, MariviqueProperties, MariviqueRules>(1, "Marivique", "MVQ", 1),
+        row<WenderlooGame, WenderlooProperties, WenderlooRules>(3, "Wenderloo", "WDL", 1),
+        row<AmbrethilGame, AmbrethilProperties, AmbrethilRules>(4, "Ambrethil", "AMBR", 1),
+        row<FelgardeGame, FelgardeProperties, FelgardeRules>(5, "Felgarde", "FLG", 5),
+        row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5),
+        row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1),
+    };
+    return games;
+}
+
+const GameEntry* GameCatalog::find(int id) {
+    for (const GameEntry& game : all()) {
+        if (game.id == id) {
+            return &game;
+        }
+    }
+    return nullptr;
+}
+
+GameRecordFactories GameCatalog::records() {
+    GameRecordFactories records;
+    for (const GameEntry& game : all()) {
+        records.emplace_back(game.id, game.record);
+    }
+    return records;
+}
+
+void GameCatalog::addTo(GameClient::Screens& screens) {
+    for (const GameEntry& game : all()) {
+        screens.addGame(game.id, game.screen);
+    }
+    screens.records = records();
+}
