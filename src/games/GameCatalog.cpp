@@ -14,6 +14,8 @@
 #include "games/nine_line/ThalveryProperties.h"
 #include "games/nine_line/WenderlooGame.h"
 #include "games/nine_line/WenderlooProperties.h"
+#include "games/odd_reel/RavendorGame.h"
+#include "games/odd_reel/RavendorProperties.h"
 #include "games/template/GameProperties.h"
 
 #include <memory>
@@ -53,6 +55,7 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<AmbrethilGame, AmbrethilProperties, AmbrethilRules>(4, "Ambrethil", "AMBR", 1),
         row<FelgardeGame, FelgardeProperties, FelgardeRules>(5, "Felgarde", "FLG", 5),
         row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5),
+        row<RavendorGame, RavendorProperties, RavendorRules>(13, "Ravendor", "RVD", 1),
         row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1),
     };
     return games;

@@ -1,5 +1,5 @@
-// The catalog's nine-line games (five reels, nine lines) as rows for table tests: their rules and a way to
-// build their records.
+// The catalog's nine-line games (five reels, nine lines, thirteen symbols) as rows for table tests: their
+// rules and a way to build their records.
 #pragma once
 
 #include "games/GameCatalog.h"
@@ -22,7 +22,10 @@ inline const std::vector<NineLineGame>& nineLineGames() {
     static const std::vector<NineLineGame> games = [] {
         std::vector<NineLineGame> rows;
         for (const GameEntry& entry : GameCatalog::all()) {
-            if (entry.rules.reels() != 5 || entry.rules.tables().payLines.size() != 9) {
+            // The family's shape: five reels, nine lines and the reference game's thirteen symbols (the
+            // odd-reel games share the first two).
+            if (entry.rules.reels() != 5 || entry.rules.tables().payLines.size() != 9 ||
+                entry.rules.tables().distributionArray.size() != 13) {
                 continue;
             }
             auto make = [&entry](std::function<void()> onSave) {

@@ -70,6 +70,23 @@ struct Harness : NineLineHarness {
     int background() const { return frame("background_mc"); }
 };
 
+TEST(RavendorGame, OpensFromItsTileOfTheLobbyAndPlays) {
+    Harness h;
+    for (int tile = 1; tile < 12; ++tile) {
+        h.send(6); // the twelfth tile of the lobby's order
+    }
+    h.send(0);
+    ASSERT_NE(dynamic_cast<RavendorGame*>(h.game()), nullptr);
+    EXPECT_EQ(h.terminal().gameId, 13);
+    EXPECT_EQ(h.background(), RavendorGame::BACKGROUND_PAID);
+    h.scriptSpin(QUIET);
+    h.send(7);
+    EXPECT_EQ(h.terminal().credits(), 3000 - 90);
+    h->advance(LANDING_MS);
+    EXPECT_EQ(h.record().slots, QUIET);
+    EXPECT_EQ(h.status(), SlotGame::GS_IDLE);
+}
+
 TEST(RavendorGameReels, LandingSoundsOnlyWhileThreeBonusSymbolsCanStillCome) {
     struct Case {
         std::string name;
