@@ -9,6 +9,7 @@
 #include "platform/WallClock.h"
 #include "properties/PropertiesHolder.h"
 #include "shell/GameClient.h"
+#include "terminal/Terminal.h"
 
 #include <algorithm>
 #include <string_view>
@@ -59,7 +60,9 @@ double VantorixAndroid::displayHeight() {
     return std::min(stage.stageWidth(), stage.stageHeight());
 }
 
-VantorixAndroid::VantorixAndroid() : _store(PropertiesHolder::instance()), _productIDs(defaultProductIDs()) {
+VantorixAndroid::VantorixAndroid()
+    : _store(PropertiesHolder::instance()), _loop(*vx::Runtime::current().loop),
+      _productIDs(defaultProductIDs()) {
     name = "app";
     vx::Runtime& runtime = vx::Runtime::current();
 
@@ -89,6 +92,11 @@ VantorixAndroid::~VantorixAndroid() {
     for (int kind = 0; kind < PropertiesEvent::KIND_COUNT; ++kind) {
         stopListening(static_cast<PropertiesEvent::Kind>(kind));
     }
+    if (_recordWrittenToken != 0) {
+        _store.removeEventListener(PropertiesEvent::WRITE_RESULT, _recordWrittenToken);
+        _store.removeEventListener(PropertiesEvent::ERROR, _recordFailedToken);
+    }
+    _loop.cancel(_saveRetryTimer);
     if (_notifications) {
         _notifications->onReceived.disconnectIdentity(this);
         _notifications->onOpened.disconnectIdentity(this);
@@ -142,11 +150,18 @@ void VantorixAndroid::initTerminalData() {
 void VantorixAndroid::terminalDataRead(const PropertiesEvent& event) {
     stopListening(PropertiesEvent::READ_RESULT);
     _terminalData = event.data.value;
+    // A damaged record is left as it is: the shell would save its defaults over it at the first change.
+    if (std::optional<std::string> fault = Terminal::recordFault(_terminalData.value_or(""))) {
+        stopListening(PropertiesEvent::ERROR);
+        stopStart("The terminal's stored record is damaged: " + *fault + ".");
+        return;
+    }
     continueInitialization();
 }
 
 void VantorixAndroid::continueInitialization() {
     stopListening(PropertiesEvent::ERROR);
+    listenToRecordWrites();
     _gameClient = GameClient::create(
         displayWidth(), displayHeight(), _terminalData,
         [this](const std::string& data) { saveTerminalData(data); },
@@ -170,17 +185,61 @@ void VantorixAndroid::onStoreError(const PropertiesEvent& event) {
     for (int kind = 0; kind < PropertiesEvent::KIND_COUNT; ++kind) {
         stopListening(static_cast<PropertiesEvent::Kind>(kind));
     }
-    _startFailed = true;
     const bool write = event.data.request == PropertiesEvent::WRITE_RESULT;
-    _clientPreloader->showError(std::string("The terminal's stored data could not be ") +
-                                (write ? "written" : "read") + ": " + event.data.error +
-                                "\n\nData directory: " + vx::Runtime::current().storageDir.string() +
+    stopStart(std::string("The terminal's stored data could not be ") + (write ? "written" : "read") + ": " +
+              event.data.error);
+}
+
+void VantorixAndroid::stopStart(const std::string& reason) {
+    _startFailed = true;
+    _clientPreloader->showError(reason + "\n\nData directory: " + vx::Runtime::current().storageDir.string() +
                                 "\n\nNothing has been changed. Check the data directory, then start the "
                                 "terminal again.");
 }
 
 void VantorixAndroid::saveTerminalData(const std::string& data) {
+    _lastRecord = data;
     _store.setValue(TERMINAL_DATA_PROPERTY, data);
+}
+
+void VantorixAndroid::listenToRecordWrites() {
+    // Under identities of their own: the start-up's listeners are registered under this object.
+    _recordWrittenToken = _store.addEventListener(
+        PropertiesEvent::WRITE_RESULT, [this](const PropertiesEvent& e) { onRecordWritten(e); },
+        &_lastRecord);
+    _recordFailedToken = _store.addEventListener(
+        PropertiesEvent::ERROR, [this](const PropertiesEvent& e) { onRecordWriteFailed(e); }, &_lastRecord);
+}
+
+void VantorixAndroid::onRecordWritten(const PropertiesEvent& event) {
+    // Results come in the order of the writes, so the latest record written means nothing is missing.
+    if (!_saveFailed || event.data.name != TERMINAL_DATA_PROPERTY || event.data.value != _lastRecord) {
+        return;
+    }
+    _saveFailed = false;
+    _loop.cancel(_saveRetryTimer);
+    _saveRetryTimer = 0;
+    if (_gameClient) {
+        _gameClient->setSaveFailed(false);
+    }
+}
+
+void VantorixAndroid::onRecordWriteFailed(const PropertiesEvent& event) {
+    if (event.data.request != PropertiesEvent::WRITE_RESULT || event.data.name != TERMINAL_DATA_PROPERTY) {
+        return;
+    }
+    if (!_saveFailed) {
+        _saveFailed = true;
+        if (_gameClient) {
+            _gameClient->setSaveFailed(true);
+        }
+    }
+    if (!_loop.isPending(_saveRetryTimer)) {
+        _saveRetryTimer = _loop.setTimeout(SAVE_RETRY_MS, [this] {
+            _saveRetryTimer = 0;
+            _store.setValue(TERMINAL_DATA_PROPERTY, _lastRecord);
+        });
+    }
 }
 
 void VantorixAndroid::registerNotificationsListeners() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/DisplayObject.h"
+#include "platform/EventLoop.h"
 #include "platform/NotificationService.h"
 #include "platform/Signal.h"
 #include "properties/PropertiesEvent.h"
@@ -38,6 +39,8 @@ public:
     static constexpr int FREE_CHIPS_COUNT = 300;
     // A notification event this soon after a grant is the same notification heard twice.
     static constexpr std::int64_t NOTIFICATION_REPEAT_MS = 3000;
+    // How long after a failed write of the terminal record the latest record is written again.
+    static constexpr std::int64_t SAVE_RETRY_MS = 2000;
 
     // The billing state.
     enum AndroidBillingStatus {
@@ -85,8 +88,10 @@ public:
     const std::vector<std::string>& productIDs() const { return _productIDs; }
     bool isStarted() const { return _isStarted; }
     bool startedByNotification() const { return _startedByNotification; }
-    // The start stopped on a store error; the splash shows it.
+    // The start stopped on a store error or a damaged record; the splash shows it.
     bool startFailed() const { return _startFailed; }
+    // The store failed to write the latest terminal record and has not written it since.
+    bool saveFailed() const { return _saveFailed; }
     std::int64_t lastNotificationTime() const { return _lastNotificationTime; }
     AndroidBillingStatus androidBillingStatus() const { return _androidBillingStatus; }
     const std::set<std::string>& products() const { return _products; }
@@ -107,6 +112,10 @@ private:
     void terminalDataRead(const PropertiesEvent& event);
     void continueInitialization();
     void onStoreError(const PropertiesEvent& event);
+    void stopStart(const std::string& reason);
+    void listenToRecordWrites();
+    void onRecordWritten(const PropertiesEvent& event);
+    void onRecordWriteFailed(const PropertiesEvent& event);
     void stopListening(PropertiesEvent::Kind kind);
 
     void onReady();
@@ -119,6 +128,7 @@ private:
     void requestItemDetails();
 
     PropertiesHolder& _store;
+    vx::EventLoop& _loop;
     vx::NotificationService* _notifications = nullptr;
     vx::BillingService* _billing = nullptr;
 
@@ -139,4 +149,10 @@ private:
 
     // The store's listeners of the start-up, by event kind; 0 when not listening.
     vx::ListenerToken _storeTokens[PropertiesEvent::KIND_COUNT] = {};
+    // After the start-up: the outcome of every write of the terminal record.
+    vx::ListenerToken _recordWrittenToken = 0;
+    vx::ListenerToken _recordFailedToken = 0;
+    std::string _lastRecord;
+    bool _saveFailed = false;
+    vx::TimerId _saveRetryTimer = 0;
 };

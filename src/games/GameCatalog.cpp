@@ -2,6 +2,10 @@
 // record draws its starting field from the random source, so a later game slots in at its own place.
 #include "games/GameCatalog.h"
 
+#include "games/classic/BrayloftGame.h"
+#include "games/classic/BrayloftProperties.h"
+#include "games/classic/OrbiscaGame.h"
+#include "games/classic/OrbiscaProperties.h"
 #include "games/nine_line/AmbrethilGame.h"
 #include "games/nine_line/AmbrethilProperties.h"
 #include "games/nine_line/FelgardeGame.h"
@@ -55,6 +59,8 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<AmbrethilGame, AmbrethilProperties, AmbrethilRules>(4, "Ambrethil", "AMBR", 1),
         row<FelgardeGame, FelgardeProperties, FelgardeRules>(5, "Felgarde", "FLG", 5),
         row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5),
+        row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1),
+        row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1),
         row<RavendorGame, RavendorProperties, RavendorRules>(13, "Ravendor", "RVD", 1),
         row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1),
     };

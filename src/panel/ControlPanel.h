@@ -5,6 +5,7 @@
 #include "platform/DisplayObject.h"
 #include "platform/MovieClip.h"
 #include "platform/TextField.h"
+#include "terminal/Terminal.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +28,7 @@ public:
     static constexpr std::int64_t BALANCE_NOTE_LIMIT = 200000;
     // The largest win limit in units that the settings page accepts: wins beyond it could not be credited
     // onto the 32-bit credit meter.
-    static constexpr std::int64_t MAX_WIN_LIMIT = 2147483647;
+    static constexpr std::int64_t MAX_WIN_LIMIT = Terminal::MAX_WIN_LIMIT;
     static constexpr std::size_t PASSWORD_MIN_LENGTH = 6;
     static constexpr std::size_t PASSWORD_MAX_LENGTH = 12;
 

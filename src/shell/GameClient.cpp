@@ -305,8 +305,9 @@ void GameClient::updateHelp() {
 void GameClient::showMessage(const std::string& text) {
     _loop.cancel(_hideMessageTimeoutID);
     _hideMessageTimeoutID = 0;
-    _messageBox->visible = !text.empty();
-    _messageText->setText(text);
+    const std::string& shown = text.empty() ? _lastingMessage : text;
+    _messageBox->visible = !shown.empty();
+    _messageText->setText(shown);
     if (!text.empty()) {
         _hideMessageTimeoutID = _loop.setTimeout(hideMessageTimeoutDelay, [this] { hideMessage(); });
     }
@@ -315,6 +316,16 @@ void GameClient::showMessage(const std::string& text) {
 void GameClient::hideMessage() {
     _loop.cancel(_hideMessageTimeoutID);
     showMessage("");
+}
+
+void GameClient::setSaveFailed(bool failed) {
+    _terminal->setSaved(!failed);
+    const bool lastingShown = !_lastingMessage.empty() && _messageBox->visible &&
+                              _messageText->text() == _lastingMessage && _hideMessageTimeoutID == 0;
+    _lastingMessage = failed ? SAVE_FAILED_MESSAGE : "";
+    if (failed || lastingShown) {
+        showMessage("");
+    }
 }
 
 bool GameClient::isMessageShown() const {
@@ -329,13 +340,15 @@ void GameClient::showNotificationResult(int count) {
     if (count <= 0) {
         return;
     }
-    // Counted in 64 bits and held at the top of the 32-bit credit meter, which a transfer may have reached.
-    std::int64_t credits = static_cast<std::int64_t>(_terminal->credits()) +
-                           static_cast<std::int64_t>(count) * _terminal->denomination;
-    _terminal->setCredits(
-        static_cast<std::int32_t>(std::min<std::int64_t>(credits, std::numeric_limits<std::int32_t>::max())));
+    // Only whole credits that fit below the top of the 32-bit credit meter, which a transfer may have
+    // reached, are added, and the message tells how many that was.
+    const std::int64_t room =
+        (std::numeric_limits<std::int32_t>::max() - static_cast<std::int64_t>(_terminal->credits())) /
+        _terminal->denomination;
+    const std::int64_t added = std::min<std::int64_t>(count, room);
+    _terminal->setCredits(static_cast<std::int32_t>(_terminal->credits() + added * _terminal->denomination));
     showCredits();
-    showMessage(std::to_string(count) + " BONUS CREDITS ADDED");
+    showMessage(std::to_string(added) + " BONUS CREDITS ADDED");
 }
 
 void GameClient::initPurchase(int index) {

@@ -33,6 +33,7 @@ public:
 
     static constexpr double screenAspectRatio = 0.75;
     static constexpr std::int64_t hideMessageTimeoutDelay = 3000;
+    static constexpr const char* SAVE_FAILED_MESSAGE = "THE TERMINAL CANNOT SAVE: PLAY IS STOPPED";
     static constexpr double CTRL_BTN_STICK_TIME = 2000;
     // The distance between two control buttons of a column.
     static constexpr double CTRL_BTN_STEP = 96;
@@ -114,8 +115,12 @@ public:
 
     // Refreshes the guide marks and passes the refresh on to the lobby or operator page.
     void updateHelp();
-    // Shows the text for 3000 ms or until the box is clicked; the empty text hides the box at once.
+    // Shows the text for 3000 ms or until the box is clicked; the empty text hides the box at once. While
+    // the terminal cannot save, its message shows in place of the hidden box.
     void showMessage(const std::string& text);
+    // The store failed to write the latest terminal record (true) or has written it since (false): play
+    // stops where it stands (Terminal::isSaved) and a lasting message says why.
+    void setSaveFailed(bool failed);
 
     // The daily bonus: adds count credits, refreshes the page's credit display and tells the user; nothing
     // for a count of 0 or less.
@@ -208,6 +213,8 @@ private:
     std::vector<vx::ClipPtr> _ctrlBtns;
 
     vx::TimerId _hideMessageTimeoutID = 0;
+    // Shown whenever no other message is, while the terminal cannot save.
+    std::string _lastingMessage;
     PurchaseCallback _onInAppPurchase;
     std::function<void()> _onAddNotification;
     std::vector<std::string> _purchaseIDs;

@@ -22,6 +22,8 @@ public:
     static constexpr std::array<int, 5> PERCENTAGE{88, 90, 92, 94, 96};
     static constexpr int DENOMINATION = 10;
     static constexpr std::int64_t MIN_WIN_LIMIT = 250000;
+    // The largest win limit the settings page takes, in units; a stored one above it is read as this.
+    static constexpr std::int64_t MAX_WIN_LIMIT = 2147483647;
     static constexpr double DEFAULT_MAX_WIN = 50000;
 
     using SaveCallback = std::function<void(const std::string&)>;
@@ -33,6 +35,11 @@ public:
     Terminal(const std::optional<std::string>& terminalData, SaveCallback saveData,
              GuideCallback updateHelpStatus, const RecordFactories& records = {});
     ~Terminal();
+
+    // Why a stored record cannot be taken as it is: a money field holds a number beyond its type or a
+    // negative one, which no play leaves behind. None for a sound record; missing, empty and non-number
+    // fields are sound and read as their defaults.
+    static std::optional<std::string> recordFault(const std::string& text);
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
@@ -61,6 +68,11 @@ public:
     // Hands the whole record text to the save callback.
     void onSave();
 
+    // False while the store has failed to write the latest record (told by the shell): no stake is taken
+    // and no win credited then, so that play never runs ahead of what a restart would find.
+    bool isSaved() const { return _saved; }
+    void setSaved(bool saved) { _saved = saved; }
+
     // Plain fields: whoever changes one calls onSave afterwards or changes credits last.
     std::int64_t balance = 0;
     std::int64_t totalIn = 0;
@@ -87,6 +99,7 @@ private:
     std::int32_t _credits = 0;
     double _maxWin = DEFAULT_MAX_WIN;
     int _helpStatus = HS_REFILL_BALANCE;
+    bool _saved = true;
     std::string _managerPassword;
     std::string _adminPassword;
     SaveCallback _saveData;

@@ -9,12 +9,16 @@
 #include "properties/PropertiesHolder.h"
 #include "shell/Common.h"
 #include "shell/GameClient.h"
+#include "shell/InputInterface.h"
 #include "shell/SoundManager.h"
 #include "support/AppHarness.h"
 #include "support/TestRuntime.h"
 #include "terminal/Terminal.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <functional>
@@ -252,6 +256,110 @@ TEST_F(VantorixAndroidTest, StoreErrorStopsTheStartOnTheSplashAndWritesNothing) 
         EXPECT_EQ(rows().count("terminal_data"), 0u);
         // A bought item that could not be credited stays owned with the store.
         EXPECT_EQ(std::count(rt.billing.calls.begin(), rt.billing.calls.end(), "consume vrx6000chips"), 0);
+    }
+}
+
+TEST_F(VantorixAndroidTest, ADamagedMoneyFieldStopsTheStartAndLeavesTheRecordAsStored) {
+    const std::pair<const char*, const char*> table[] = {
+        {"credits beyond 32 bits", "2147483648#50000#0#0#0#250000#88#0###0"},
+        {"negative credits", "-500#50000#0#0#0#250000#88#0###0"},
+        {"a balance of 20 digits", "0#50000#12345678901234567890#0#0#250000#88#0###0"},
+    };
+    for (const auto& [what, record] : table) {
+        SCOPED_TRACE(what);
+        TearDown();
+        std::filesystem::remove_all(rt.storageDir);
+        std::filesystem::create_directories(rt.storageDir);
+        StoreFile::write(rt.storageDir, {{"notifications_data", "1001"}, {"terminal_data", record}});
+
+        start();
+        rt.loop.advance(5000);
+
+        EXPECT_TRUE(app->startFailed());
+        EXPECT_EQ(app->gameClient(), nullptr);
+        EXPECT_TRUE(app->clientPreloader()->isErrorShown());
+        EXPECT_NE(app->clientPreloader()->errorText().find("damaged"), std::string::npos)
+            << app->clientPreloader()->errorText();
+        EXPECT_EQ(rows()["terminal_data"], record);
+    }
+}
+
+// A write of the terminal record fails after the start: play stops where it stands, the message stays, and
+// the retried write of the latest record lets play go on; a restart finds what was last written.
+TEST_F(VantorixAndroidTest, AFailedRecordWriteStopsPlayUntilTheRetriedWriteSucceeds) {
+    struct Row {
+        const char* fault;
+        std::function<void(const std::filesystem::path&)> fail;
+        std::function<void(const std::filesystem::path&)> heal;
+    };
+    static rlimit fileSize{};
+    const std::vector<Row> table{
+        {"the table refuses writes",
+         [](const std::filesystem::path& dir) {
+             StoreFile::exec(dir, "CREATE TRIGGER refuse BEFORE INSERT ON properties "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+         },
+         [](const std::filesystem::path& dir) { StoreFile::exec(dir, "DROP TRIGGER refuse"); }},
+        {"the disk is full",
+         [](const std::filesystem::path&) {
+             // Past the file-size limit every write of a regular file fails, as on a full disk.
+             std::signal(SIGXFSZ, SIG_IGN);
+             getrlimit(RLIMIT_FSIZE, &fileSize);
+             rlimit tiny = fileSize;
+             tiny.rlim_cur = 1;
+             setrlimit(RLIMIT_FSIZE, &tiny);
+         },
+         [](const std::filesystem::path&) { setrlimit(RLIMIT_FSIZE, &fileSize); }},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.fault);
+        TearDown();
+        std::filesystem::remove_all(rt.storageDir);
+        std::filesystem::create_directories(rt.storageDir);
+        StoreFile::write(rt.storageDir, {{"notifications_data", "1001"},
+                                         {"terminal_data", "5000#50000#0#0#0#250000#88#0###0"}});
+        start();
+        shell().initGame(1);
+        settle();
+        auto press = [this](int code) {
+            shell().inputInterface().simulatePress(code, 0);
+            rt.loop.advance(20000);
+        };
+
+        row.fail(rt.storageDir);
+        press(7);
+        const std::int32_t credits = terminal().credits();
+        ASSERT_EQ(credits, 5000 - 180) << "the spin began before its write failed";
+        EXPECT_TRUE(app->saveFailed());
+        EXPECT_FALSE(terminal().isSaved());
+        EXPECT_TRUE(shell().isMessageShown());
+        EXPECT_EQ(shell().messageText(), GameClient::SAVE_FAILED_MESSAGE);
+        // No stake and no take while the store cannot save: the credits stay where they are.
+        press(7);
+        press(7);
+        EXPECT_EQ(terminal().credits(), credits);
+        EXPECT_EQ(shell().messageText(), GameClient::SAVE_FAILED_MESSAGE) << "the message lasts";
+        row.heal(rt.storageDir);
+        EXPECT_EQ(rows()["terminal_data"], "5000#50000#0#0#0#250000#88#0###0");
+
+        rt.loop.advance(VantorixAndroid::SAVE_RETRY_MS);
+        EXPECT_FALSE(app->saveFailed());
+        EXPECT_TRUE(terminal().isSaved());
+        EXPECT_FALSE(shell().isMessageShown());
+        EXPECT_EQ(rows()["terminal_data"].rfind(std::to_string(credits) + "#", 0), 0u)
+            << rows()["terminal_data"];
+
+        // Failed again, then restarted before any retry: the restart shows what the store holds.
+        const std::string committed = rows()["terminal_data"];
+        row.fail(rt.storageDir);
+        press(7);
+        press(7);
+        row.heal(rt.storageDir);
+        EXPECT_EQ(rows()["terminal_data"], committed);
+        TearDown();
+        start();
+        EXPECT_EQ(rows()["terminal_data"], committed);
+        EXPECT_EQ(terminal().credits(), credits);
     }
 }
 

@@ -447,8 +447,10 @@ TEST_F(MessageBox, AMessageSurvivesAPageChange) {
 }
 
 TEST_F(MessageBox, EveryMessageTheBoxIsGivenFitsIt) {
-    // The longest of each kind: the daily bonus, a credited pack, the shop's states and the billing errors.
+    // The longest of each kind: the daily bonus, a credited pack, the shop's states, the billing errors and
+    // the store's failure to save.
     const std::vector<std::string> messages = {"300 BONUS CREDITS ADDED",
+                                               GameClient::SAVE_FAILED_MESSAGE,
                                                "60000 CREDITS ADDED",
                                                "UNDEFINED PURCHASE ID",
                                                "Current platform is not Android",
@@ -469,6 +471,30 @@ TEST_F(MessageBox, EveryMessageTheBoxIsGivenFitsIt) {
     }
 }
 
+TEST_F(Shell, TheCannotSaveMessageLastsUnderOtherMessagesUntilTheStoreSavesAgain) {
+    start(AppHarness::storedRecord(3000, Terminal::HS_DISABLED));
+    shell().setSaveFailed(true);
+    EXPECT_FALSE(shell().terminal().isSaved());
+    EXPECT_EQ(shell().messageText(), GameClient::SAVE_FAILED_MESSAGE);
+    app->advance(10000);
+    shell().showMessage("");
+    EXPECT_TRUE(shell().isMessageShown());
+    EXPECT_EQ(shell().messageText(), GameClient::SAVE_FAILED_MESSAGE);
+
+    shell().showMessage("300 BONUS CREDITS ADDED");
+    app->advance(GameClient::hideMessageTimeoutDelay);
+    EXPECT_EQ(shell().messageText(), GameClient::SAVE_FAILED_MESSAGE) << "back after the other message";
+
+    shell().setSaveFailed(false);
+    EXPECT_TRUE(shell().terminal().isSaved());
+    EXPECT_FALSE(shell().isMessageShown());
+    // A message of its own is left to run its time.
+    shell().setSaveFailed(true);
+    shell().showMessage("6000 CREDITS ADDED");
+    shell().setSaveFailed(false);
+    EXPECT_EQ(shell().messageText(), "6000 CREDITS ADDED");
+}
+
 TEST_F(Shell, TheDailyBonusAddsCreditsRefreshesThePageAndTellsTheUser) {
     start(AppHarness::storedRecord(3000, Terminal::HS_REFILL_BALANCE));
     journal.hookRuns.clear();
@@ -480,15 +506,25 @@ TEST_F(Shell, TheDailyBonusAddsCreditsRefreshesThePageAndTellsTheUser) {
     EXPECT_EQ(shell().terminal().credits(), 6000);
 }
 
-TEST_F(Shell, TheDailyBonusStopsAtTheTopOfTheCreditMeter) {
+TEST_F(Shell, TheDailyBonusAddsOnlyWhatFitsBelowTheTopOfTheCreditMeterAndSaysHowMuch) {
     // The add-credits page lets the credit reach the 32-bit limit; the bonus must not carry it over.
     const std::int32_t top = std::numeric_limits<std::int32_t>::max();
-    for (std::int32_t credits : {top - 3000, top - 10, top}) {
-        SCOPED_TRACE(credits);
-        start(AppHarness::storedRecord(credits, Terminal::HS_DISABLED));
+    struct Row {
+        std::int32_t credits, after;
+        const char* message;
+    };
+    const Row rows[] = {
+        {top - 3000, top, "300 BONUS CREDITS ADDED"},
+        {top - 10, top, "1 BONUS CREDITS ADDED"},
+        {top - 15, top - 5, "1 BONUS CREDITS ADDED"},
+        {top, top, "0 BONUS CREDITS ADDED"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.credits);
+        start(AppHarness::storedRecord(row.credits, Terminal::HS_DISABLED));
         shell().showNotificationResult(300);
-        EXPECT_EQ(shell().terminal().credits(), top);
-        EXPECT_EQ(shell().messageText(), "300 BONUS CREDITS ADDED");
+        EXPECT_EQ(shell().terminal().credits(), row.after);
+        EXPECT_EQ(shell().messageText(), row.message);
     }
 }
 

@@ -128,15 +128,21 @@ const RecordCase RECORD_CASES[] = {
     {"budget with a decimal comma", "0#50079,2#0#0#0#250000#88#0###1", DEFAULT_RECORD.c_str()},
     {"budget followed by text", "0#50079.2x#0#0#0#250000#88#0###1", DEFAULT_RECORD.c_str()},
     {"budget with an empty exponent", "0#5e#0#0#0#250000#88#0###1", DEFAULT_RECORD.c_str()},
-    {"integer after white space and a sign", " +42# 50000#\t-7#0#0#250000#88#0###1",
-     "42#50000#-7#0#0#250000#88#0###1"},
+    {"integer after white space and a sign", " +42# 50000#\t+7#0#0#250000#88#0###1",
+     "42#50000#7#0#0#250000#88#0###1"},
     {"integer followed by a fraction or text", "42.9#50000#17abc#0#0#250000#88#0###1",
      "42#50000#17#0#0#250000#88#0###1"},
     {"integers without digits", "abc#50000#0x10#- 5#+#250000#88#0###1", DEFAULT_RECORD.c_str()},
-    {"64-bit balance and statistics", "0#50000#3000000000#9007199254740993#4294967296#250000#88#0###1",
-     "0#50000#3000000000#9007199254740993#4294967296#250000#88#0###1"},
-    {"64-bit win limit and update id", "0#50000#0#0#0#5000000000#88#9223372036854775807###1",
-     "0#50000#0#0#0#5000000000#88#9223372036854775807###1"},
+    {"64-bit balance and statistics", "0#50000#3000000000#9007199254740992#4294967296#250000#88#0###1",
+     "0#50000#3000000000#9007199254740992#4294967296#250000#88#0###1"},
+    {"64-bit update id", "0#50000#0#0#0#250000#88#9223372036854775807###1",
+     "0#50000#0#0#0#250000#88#9223372036854775807###1"},
+    {"win limit at the settings page's top", "0#50000#0#0#0#2147483647#88#0###1",
+     "0#50000#0#0#0#2147483647#88#0###1"},
+    {"win limit above the settings page's top", "0#50000#0#0#0#5000000000#88#0###1",
+     "0#50000#0#0#0#2147483647#88#0###1"},
+    {"win limit beyond 64 bits", "0#50000#0#0#0#99999999999999999999#88#0###1",
+     "0#50000#0#0#0#2147483647#88#0###1"},
     {"integer beyond 64 bits", "0#50000#9223372036854775808#0#0#250000#88#0###1", DEFAULT_RECORD.c_str()},
     {"largest credits", "2147483647#50000#0#0#0#250000#88#0###1", "2147483647#50000#0#0#0#250000#88#0###1"},
     {"credits beyond 32 bits", "2147483648#50000#0#0#0#250000#88#0###1", DEFAULT_RECORD.c_str()},
@@ -153,6 +159,30 @@ TEST_F(TerminalTest, StoredRecordReadsToTheValuesWrittenBack) {
         terminal->onSave();
         EXPECT_EQ(lastSave(), row.written);
     }
+}
+
+TEST(TerminalRecordFault, AMoneyFieldBeyondItsTypeOrNegativeIsDamageAndAnythingElseIsSound) {
+    const std::pair<const char*, bool> rows[] = {
+        {"", false},
+        {"5000", false},
+        {"abc#x#y#z#w#v#u#t###s", false},
+        {"2147483647#50079.2#9007199254740992#9007199254740992#9007199254740992#99999999999#91#-3###-1",
+         false},
+        {"-0#-0#-0#0#0#250000#88#0###1", false},
+        {"2147483648#50000#0#0#0#250000#88#0###1", true},
+        {"-500#50000#0#0#0#250000#88#0###1", true},
+        {"0#50000#12345678901234567890#0#0#250000#88#0###1", true},
+        {"0#50000#-1#0#0#250000#88#0###1", true},
+        {"0#50000#0#9007199254740993#0#250000#88#0###1", true},
+        {"0#50000#0#0#-10#250000#88#0###1", true},
+        {"0#-0.5#0#0#0#250000#88#0###1", true},
+        {"0#1e999#0#0#0#250000#88#0###1", true},
+    };
+    for (const auto& [record, damaged] : rows) {
+        EXPECT_EQ(Terminal::recordFault(record).has_value(), damaged) << "\"" << record << "\"";
+    }
+    EXPECT_EQ(Terminal::recordFault("-500#50000#0#0#0#250000#88#0###1"),
+              "the credits field holds \"-500\", which is no amount from 0 to 2147483647 units");
 }
 
 TEST_F(TerminalTest, StoredGuideStateOtherThanRefillGoesThroughTheSetter) {

@@ -323,7 +323,8 @@ std::int64_t SlotGame::stake() const {
 }
 
 bool SlotGame::isAffordable(std::int64_t stakeUnits) const {
-    return stakeUnits <= holder.terminal().credits();
+    // Credits the store could not save are no credits to stake.
+    return stakeUnits <= holder.terminal().credits() && holder.terminal().isSaved();
 }
 
 void SlotGame::setLines(int lines) {

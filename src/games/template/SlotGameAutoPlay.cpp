@@ -28,7 +28,8 @@ void SlotGame::beginAutoPlay() {
     holder.inputInterface().stopCtrlBlocking = true;
     autoPlay = true;
     enableAutoPlayCodes();
-    startScrolling();
+    // The credits or the store may have failed the stake during the second of waiting.
+    continueOrIdle();
 }
 
 void SlotGame::enableAutoPlayCodes() {

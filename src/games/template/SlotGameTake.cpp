@@ -13,25 +13,42 @@
 #include <string>
 
 void SlotGame::takeWin() {
+    Terminal& terminal = holder.terminal();
+    // The credit meter is 32 bits wide: only the whole credits that fit below its top are credited, and the
+    // budget is charged exactly those; the rest stays a waiting win. Nothing is credited while the store
+    // cannot save.
+    const std::int64_t room =
+        (std::numeric_limits<std::int32_t>::max() - static_cast<std::int64_t>(terminal.credits())) /
+        terminal.denomination;
+    const int credited = terminal.isSaved() ? static_cast<int>(std::min<std::int64_t>(game.paid(), room)) : 0;
+    if (credited <= 0) {
+        if (autoPlay) {
+            endAutoPlay();
+        }
+        if (_gameStatus != GS_WIN) {
+            awaitWinChoice();
+        }
+        return;
+    }
     setGameStatus(GS_BUSY);
     block(key("TakeWin"), true);
     // The display counts the win in itself; the shell must not show the full credits meanwhile.
     holder.showCredits = [] {};
-    game.isTaken = true;
-    Terminal& terminal = holder.terminal();
-    const std::int64_t units = static_cast<std::int64_t>(game.paid()) * terminal.denomination;
+    const int rest = game.paid() - credited;
+    game.isTaken = rest == 0;
+    const std::int64_t units = static_cast<std::int64_t>(credited) * terminal.denomination;
     terminal.setMaxWin(terminal.maxWin() - static_cast<double>(units));
-    // The credit meter is 32 bits wide; a win that would carry it past its top leaves it at the top.
-    const std::int64_t credited = std::min<std::int64_t>(
-        static_cast<std::int64_t>(terminal.credits()) + units, std::numeric_limits<std::int32_t>::max());
-    terminal.setCredits(static_cast<std::int32_t>(credited));
+    terminal.setCredits(static_cast<std::int32_t>(terminal.credits() + units));
+    if (rest > 0) {
+        game.setPaid(rest);
+    }
     takeSlow = true;
     setMessageFrame(1);
     setMessageText("");
     stopAllSounds();
     loopSound("SoundTakeSlow");
     takeWinCollected = 0;
-    takeWinPaid = game.paid();
+    takeWinPaid = credited;
     holder.intervalsHolder().addInterval(key("TakeWin"), _config.takeInterval,
                                          guarded([this] { takeWinAnimation(); }));
 }
@@ -65,6 +82,11 @@ void SlotGame::takeWinAnimation() {
     holder.showCredits = guarded([this] { showCredits(); });
     holder.showCredits();
     block(key("TakeWin"), false);
+    if (!game.isTaken) {
+        // What did not fit below the meter's top waits to be taken or doubled up.
+        awaitWinChoice();
+        return;
+    }
     continueOrIdle();
 }
 

@@ -242,7 +242,7 @@ TEST(MariviqueGameTakeBudget, ABudgetAboveTheLimitIsTakenFromTheLimit) {
     EXPECT_DOUBLE_EQ(h.terminal().maxWin(), h.terminal().winLimit - 20);
 }
 
-TEST(MariviqueGameTakeCredits, ATakeAtTheTopOfTheCreditMeterHoldsThere) {
+TEST(MariviqueGameTakeCredits, ATakeAtTheTopOfTheCreditMeterCreditsWhatFitsAndLeavesTheRestWaiting) {
     constexpr std::int32_t TOP = std::numeric_limits<std::int32_t>::max();
     SlotGameHarness h(TOP);
     h.record().lines = 1;
@@ -254,12 +254,25 @@ TEST(MariviqueGameTakeCredits, ATakeAtTheTopOfTheCreditMeterHoldsThere) {
     ASSERT_EQ(h.record().paid(), 1000);
     ASSERT_EQ(h.terminal().credits(), TOP - 5000);
     const double budget = h.terminal().maxWin();
+
+    // 500 of the 1000 credits fit below the top; the budget pays exactly those.
     h.send(7);
-    EXPECT_EQ(h.terminal().credits(), TOP) << "the meter stops at its top instead of wrapping round";
-    EXPECT_DOUBLE_EQ(h.terminal().maxWin(), budget - 10000);
+    EXPECT_EQ(h.terminal().credits(), TOP);
+    EXPECT_DOUBLE_EQ(h.terminal().maxWin(), budget - 5000);
     h->advance(40 * 60);
-    EXPECT_EQ(h.status(), SlotGame::GS_IDLE);
+    EXPECT_EQ(h.status(), SlotGame::GS_WIN);
+    EXPECT_EQ(h.record().paid(), 500);
+    EXPECT_FALSE(h.record().isTaken);
+    EXPECT_EQ(h.text("win_txt"), "WINNER PAID 500");
     EXPECT_EQ(h.text("credits_txt"), std::to_string(TOP / 10));
+
+    // A full meter takes nothing more: the rest keeps waiting and the budget keeps it.
+    h.send(7);
+    h->advance(40 * 60);
+    EXPECT_EQ(h.status(), SlotGame::GS_WIN);
+    EXPECT_EQ(h.terminal().credits(), TOP);
+    EXPECT_DOUBLE_EQ(h.terminal().maxWin(), budget - 5000);
+    EXPECT_EQ(h.record().paid(), 500);
 }
 
 } // namespace

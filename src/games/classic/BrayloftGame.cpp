@@ -1,0 +1,41 @@
+// Brayloft's configuration and its own steps.
+#include "games/classic/BrayloftGame.h"
+
+#include "games/nine_line/MariviqueGame.h"
+#include "shell/GameClient.h"
+
+SlotGame::Config BrayloftGame::brayloftConfig() {
+    Config c = MariviqueGame::commonSoundsConfig();
+    c.title = "Brayloft";
+    c.shortForm = "";
+    c.scatterLandingSounds = false;
+    c.combsTimeoutIndexes = {
+        {-1, 0, 1, 2, 3},  {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
+        {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
+    };
+    c.startEachCellOnce = true;
+    c.infoPagesClass = {"BrayloftPayTable", "BrayloftInfo"};
+    c.waitShowBonusTimeout = 0;
+    c.waitHideBonusTimeout = 0;
+    return c;
+}
+
+BrayloftGame::BrayloftGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, BrayloftRules::instance(), record, brayloftConfig()) {}
+
+SlotGame::Mask BrayloftGame::statusMask(int status) const {
+    if (status != GS_IDLE) {
+        return SlotGame::statusMask(status);
+    }
+    Mask mask{};
+    for (const int code : {0, 1, 7, 8, 9, 17, 18}) {
+        mask[static_cast<std::size_t>(code)] = 1;
+    }
+    return mask;
+}
+
+void BrayloftGame::setLines(int) {}
+
+std::string BrayloftGame::cellAnimationLabel(const WinAction& action) const {
+    return action.isLine() && action.slots == 5 ? "f2" : "f1";
+}

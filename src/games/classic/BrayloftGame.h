@@ -1,0 +1,27 @@
+// The screen of game id 10: the template without free games on five fixed lines, codes 2 to 6 off when
+// idle, no scatter landing sounds, and the cells of a five-of-a-kind line playing their own animation.
+#pragma once
+
+#include "games/classic/BrayloftRules.h"
+#include "games/template/RulesFacade.h"
+#include "games/template/SlotGame.h"
+
+#include <string>
+
+class GameClient;
+class GameProperties;
+
+class BrayloftGame final : public SlotGame, public RulesFacade<BrayloftRules> {
+public:
+    // The reference game's reels and common sounds under Brayloft's names; Orbisca starts from it.
+    static Config brayloftConfig();
+
+    BrayloftGame(GameClient& holder, GameProperties& record);
+
+    Mask statusMask(int status) const override;
+
+protected:
+    // The lines are fixed: no code chooses them.
+    void setLines(int lines) override;
+    std::string cellAnimationLabel(const WinAction& action) const override;
+};
