@@ -8,6 +8,8 @@
 #include "shell/GameClient.h"
 #include "shell/InputInterface.h"
 
+#include <exception>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -36,4 +38,13 @@ bool pressControlButton(int index, int holdMs) {
 
 void stopApp() {
     PropertiesHolder::instance().flush();
+}
+
+StopAppAtExit::~StopAppAtExit() {
+    // Also runs while an exception unwinds, where a second one would end the process on the spot.
+    try {
+        stopApp();
+    } catch (const std::exception& e) {
+        std::cerr << "vantorix: the store could not finish its writes: " << e.what() << "\n";
+    }
 }

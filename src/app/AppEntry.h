@@ -36,3 +36,13 @@ bool pressControlButton(int index, int holdMs);
 // A normal end of the run, while the runtime is still installed: every write handed to the store is carried
 // out before the process ends.
 void stopApp();
+
+// Calls stopApp when it goes out of scope, however the scope is left: an exception that ends the run must
+// not lose the writes already handed to the store. Declared right after the runtime is installed.
+class StopAppAtExit {
+public:
+    StopAppAtExit() = default;
+    ~StopAppAtExit();
+    StopAppAtExit(const StopAppAtExit&) = delete;
+    StopAppAtExit& operator=(const StopAppAtExit&) = delete;
+};

@@ -19,6 +19,9 @@ ScriptRunner::ControlHandler& controlHandler() {
     return handler;
 }
 
+// The longest wait or hold of one step: a day.
+constexpr long long MAX_STEP_MS = 24LL * 3600 * 1000;
+
 std::optional<long long> parseNumber(const std::string& text) {
     long long value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -55,6 +58,11 @@ ScriptRunner::ScriptRunner(Stage& stage, EventLoop& loop, OffscreenCanvas& canva
 }
 
 std::optional<ScriptRunner::Failure> ScriptRunner::runFile(const std::filesystem::path& file) {
+    // A folder opens as a stream that reads nothing, which would pass as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        return Failure{0, "", file.string() + " is a folder, not a script"};
+    }
     std::ifstream in(file);
     if (!in) {
         return Failure{0, "", "cannot read the script " + file.string()};
@@ -94,6 +102,10 @@ std::optional<std::string> ScriptRunner::step(const std::string& rawLine) {
         auto ms = parseNumber(args);
         if (!ms || *ms < 0) {
             return "wait needs a number of milliseconds, 0 or more";
+        }
+        // As for a hold: no sum of steps can carry the clock past its range.
+        if (*ms > MAX_STEP_MS) {
+            return "wait takes at most a day (" + std::to_string(MAX_STEP_MS) + " ms)";
         }
         _loop.advance(*ms);
         return std::nullopt;
@@ -210,7 +222,7 @@ std::optional<std::string> ScriptRunner::control(const std::string& args, bool h
     long long holdMs = 0;
     if (held) {
         auto ms = space == std::string::npos ? std::nullopt : parseNumber(trim(args.substr(space + 1)));
-        if (!ms || *ms < 0 || *ms > 24LL * 3600 * 1000) {
+        if (!ms || *ms < 0 || *ms > MAX_STEP_MS) {
             return "hold needs a button number and milliseconds";
         }
         holdMs = *ms;

@@ -17,11 +17,11 @@ class OffscreenCanvas;
 class Stage;
 
 // Steps, one a line ("#" comments and blank lines are skipped):
-//   wait MS        advance the virtual clock
+//   wait MS        advance the virtual clock (at most a day)
 //   click PATH     pointer down and up at the centre of a visible object, child names joined by "/"; an
 //                  unnamed child is "#" and its index, as in the dump
 //   press N        a short press of control button N (through the control handler)
-//   hold N MS      control button N held for MS ms (through the control handler)
+//   hold N MS      control button N held for MS ms, at most a day (through the control handler)
 //   type TEXT      the rest of the line into the focused input field
 //   key NAME       Return, BackSpace, Tab, Left or Right, or a digit 0 to 9 (pressed and released)
 //   shot FILE      a PNG of the whole stage

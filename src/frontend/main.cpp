@@ -120,9 +120,9 @@ int runWindow(const AppOptions& options) {
         std::cerr << "vantorix: no sound: " << audio.problem() << "\n";
     }
     Session session(options, vx::EventLoop::Mode::Real, window->width(), window->height(), &audio);
+    StopAppAtExit stop;
     session.start(options);
     window->run(session.loop, session.stage);
-    stopApp();
     return EXIT_SUCCESS;
 }
 
@@ -131,6 +131,7 @@ int runOffscreen(const AppOptions& options) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     vx::FontCache fonts;
     Session session(options, vx::EventLoop::Mode::Virtual, options.width, options.height, nullptr);
+    StopAppAtExit stop;
     session.start(options);
     session.loop.runPending();
     vx::OffscreenCanvas canvas(fonts);
@@ -139,7 +140,6 @@ int runOffscreen(const AppOptions& options) {
     auto failure = runner.runFile(options.offscreenScript);
     vx::ScriptRunner::setControlHandler({});
     session.loop.drainWork();
-    stopApp();
     if (failure) {
         std::cerr << "vantorix: " << options.offscreenScript.string();
         if (failure->line > 0) {

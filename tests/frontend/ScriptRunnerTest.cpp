@@ -90,6 +90,9 @@ TEST_F(ScriptRunnerTest, AFailingStepStopsTheScriptWithItsLine) {
         {"jump 3", "unknown command \"jump\""},
         {"wait -5", "milliseconds"},
         {"wait soon", "milliseconds"},
+        {"wait 86400001", "at most a day"},
+        {"wait 99999999999999999999", "milliseconds"},
+        {"hold 7 86400001", "milliseconds"},
         {"key Escape", "unknown key \"Escape\""},
         {"type hello", "no input field has the focus"},
         {"press 7", "no control buttons are registered"},
@@ -108,6 +111,15 @@ TEST_F(ScriptRunnerTest, AFailingStepStopsTheScriptWithItsLine) {
         EXPECT_EQ(failure->text, "  " + r.step);
         EXPECT_NE(failure->message.find(r.message), std::string::npos) << r.step << ": " << failure->message;
         EXPECT_EQ(loop.now(), before + 10) << r.step << ": the steps after a failure do not run";
+    }
+}
+
+TEST_F(ScriptRunnerTest, AFolderOrAMissingFileIsNoScript) {
+    for (const std::filesystem::path& path : {rt.storageDir, temp("missing.txt")}) {
+        auto failure = runner.runFile(path);
+        ASSERT_TRUE(failure) << path;
+        EXPECT_EQ(failure->line, 0);
+        EXPECT_NE(failure->message.find(path.string()), std::string::npos) << failure->message;
     }
 }
 
