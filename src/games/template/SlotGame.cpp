@@ -109,6 +109,7 @@ void SlotGame::construct() {
         game.freeGames = 0;
         game.freeGame = 0;
     }
+    _controls = controlRows();
     installHooks();
     setGameStatus(status);
 }
@@ -141,23 +142,15 @@ void SlotGame::initBonusMessages() {
 
 int SlotGame::restoreStatus() {
     if (freeSpinPending()) {
-        setMessageFrame(7);
+        setMessageFrame(MF_FREE_GAMES);
         return GS_FREE_GAMES;
     }
     if (game.paid() == 0 || game.isTaken) {
-        if (holder.terminal().credits() == 0) {
-            setMessageFrame(3);
-        } else if (game.gamble > 0) {
-            setMessageFrame(5);
-        } else if (game.freeGames > 0) {
-            setMessageFrame(6);
-        } else {
-            setMessageFrame(2);
-        }
+        setMessageFrame(idleMessageFrame());
         return GS_IDLE;
     }
     loopSound("SoundWait");
-    setMessageFrame(4);
+    setMessageFrame(MF_TAKE_OR_GAMBLE);
     if (messageMc) {
         setText(messageMc->childAs<vx::TextField>("multi_txt"), std::to_string(MAX_GAMBLES - game.gamble));
     }
@@ -174,7 +167,8 @@ void SlotGame::installHooks() {
 
     InputInterface& input = holder.inputInterface();
     if (denominationBtn) {
-        denominationBtn->onClick.connect([&input](const vx::PointerEvent&) { input.ctrlInput(18); });
+        denominationBtn->onClick.connect(
+            [&input](const vx::PointerEvent&) { input.ctrlInput(CODE_DENOMINATION); });
     }
     input.ctrlInputListener = [this, alive = std::weak_ptr<bool>(_alive)](int code) {
         if (!alive.expired()) {
@@ -194,18 +188,19 @@ std::function<void()> SlotGame::guarded(std::function<void()> step) {
 SlotGame::Mask SlotGame::statusMask(int status) const {
     switch (status) {
     case GS_IDLE:
-        return maskOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 18});
+        return maskOf({CODE_EXIT, CODE_INFO, 2, 3, 4, 5, 6, CODE_START, CODE_BET, CODE_MAX_BET, CODE_AUTOPLAY,
+                       CODE_DENOMINATION});
     case GS_WIN:
-        return maskOf({7, 8});
+        return maskOf({CODE_START, CODE_BET});
     case GS_FREE_GAMES: {
         Mask all{};
         all.fill(1);
         return all;
     }
     case GS_GAMBLE:
-        return maskOf({2, 6, 7});
+        return maskOf({CODE_RED, CODE_BLACK, CODE_START});
     case GS_INFO:
-        return maskOf({1});
+        return maskOf({CODE_INFO});
     default:
         return Mask{};
     }
@@ -226,80 +221,62 @@ void SlotGame::setGameStatus(int status) {
 
 void SlotGame::ctrlInputListener(int code) {
     block("click", true);
-    if (autoPlay && code == 7) {
+    if (autoPlay && code == CODE_START) {
         endAutoPlay();
     } else {
-        switch (_gameStatus) {
-        case GS_IDLE:
-            switch (code) {
-            case 0:
-                holder.initGameSelector();
-                break;
-            case 1:
-                initInfoPage();
-                break;
-            case 2:
-            case 3:
-            case 4:
-            case 5:
-            case 6:
-                setLines(2 * (code - 2) + 1);
-                break;
-            case 7:
-                startScrolling();
-                break;
-            case 8:
-                setNextBet();
-                break;
-            case 9:
-                setMaxBet();
-                break;
-            case 17:
-                startAutoPlay();
-                break;
-            case 18:
-                setNextDenomination();
-                break;
-            default:
+        for (const ControlRow& row : _controls) {
+            if (row.status == _gameStatus && (row.code == code || row.code == ANY_CODE)) {
+                row.action(code);
                 break;
             }
-            break;
-        case GS_WIN:
-            if (code == 7) {
-                takeWin();
-            } else if (code == 8) {
-                showGamble();
-            }
-            break;
-        case GS_FREE_GAMES:
-            startBonus();
-            break;
-        case GS_GAMBLE:
-            if (code == 2) {
-                selectCard(0);
-            } else if (code == 6) {
-                selectCard(1);
-            } else if (code == 7) {
-                takeGambleWin();
-            }
-            break;
-        case GS_INFO:
-            if (code == 1) {
-                initNextInfoPage();
-            }
-            break;
-        default:
-            break;
         }
     }
     block("click", false);
 }
 
+SlotGame::ControlRows SlotGame::controlRows() {
+    auto run = [this](void (SlotGame::*step)()) { return [this, step](int) { (this->*step)(); }; };
+    ControlRows rows = {
+        {GS_IDLE, CODE_EXIT, [this](int) { holder.initGameSelector(); }},
+        {GS_IDLE, CODE_INFO, run(&SlotGame::initInfoPage)},
+        {GS_IDLE, CODE_START, run(&SlotGame::startScrolling)},
+        {GS_IDLE, CODE_BET, run(&SlotGame::setNextBet)},
+        {GS_IDLE, CODE_MAX_BET, run(&SlotGame::setMaxBet)},
+        {GS_IDLE, CODE_AUTOPLAY, run(&SlotGame::startAutoPlay)},
+        {GS_IDLE, CODE_DENOMINATION, run(&SlotGame::setNextDenomination)},
+        {GS_WIN, CODE_START, run(&SlotGame::takeWin)},
+        {GS_WIN, CODE_BET, run(&SlotGame::showGamble)},
+        {GS_FREE_GAMES, ANY_CODE, run(&SlotGame::startBonus)},
+        {GS_GAMBLE, CODE_RED, [this](int) { selectCard(0); }},
+        {GS_GAMBLE, CODE_BLACK, [this](int) { selectCard(1); }},
+        {GS_GAMBLE, CODE_START, run(&SlotGame::takeGambleWin)},
+        {GS_INFO, CODE_INFO, run(&SlotGame::initNextInfoPage)},
+    };
+    for (int code = CODE_LINES_1; code <= CODE_LINES_9; ++code) {
+        rows.push_back({GS_IDLE, code, [this](int pressed) { setLines(2 * (pressed - CODE_LINES_1) + 1); }});
+    }
+    return rows;
+}
+
+void SlotGame::setControl(ControlRows& rows, int status, int code, std::function<void(int code)> action) {
+    auto same = [status, code](const ControlRow& row) { return row.status == status && row.code == code; };
+    auto it = std::find_if(rows.begin(), rows.end(), same);
+    if (!action) {
+        if (it != rows.end()) {
+            rows.erase(it);
+        }
+    } else if (it != rows.end()) {
+        it->action = std::move(action);
+    } else {
+        rows.push_back({status, code, std::move(action)});
+    }
+}
+
 void SlotGame::showCredits() {
     const Terminal& terminal = holder.terminal();
     setText(creditsTxt, std::to_string(terminal.credits() / terminal.denomination));
-    if (terminal.credits() > 0 && messageMc && messageMc->currentFrame() == 3) {
-        messageMc->gotoAndStop(2);
+    if (terminal.credits() > 0 && messageMc && messageMc->currentFrame() == MF_INSERT_CREDITS) {
+        messageMc->gotoAndStop(MF_PRESS_START);
     }
 }
 
@@ -448,7 +425,7 @@ void SlotGame::startScrolling() {
     setGameStatus(GS_BUSY);
     block(key("Scrolling"), true);
     initBetLines(false);
-    setMessageFrame(1);
+    setMessageFrame(MF_TEXT);
     if (!freeSpin) {
         Terminal& terminal = holder.terminal();
         const auto units = static_cast<double>(stake());
@@ -692,6 +669,16 @@ void SlotGame::loopSound(const std::string& libraryName) {
 
 void SlotGame::stopAllSounds() {
     SoundManager::removeAllSounds();
+}
+
+int SlotGame::idleMessageFrame() const {
+    if (holder.terminal().credits() == 0) {
+        return MF_INSERT_CREDITS;
+    }
+    if (game.gamble > 0) {
+        return MF_GAME_OVER;
+    }
+    return game.freeGames > 0 ? MF_FREE_GAMES_OVER : MF_PRESS_START;
 }
 
 void SlotGame::setMessageFrame(int frame) {

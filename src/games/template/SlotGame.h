@@ -28,22 +28,61 @@ class GameProperties;
 
 class SlotGame : public vx::MovieClip {
 public:
-    static constexpr int GS_BUSY = -1;
-    static constexpr int GS_IDLE = 0;
-    static constexpr int GS_WIN = 1;
-    static constexpr int GS_FREE_GAMES = 2;
-    static constexpr int GS_GAMBLE = 3;
-    static constexpr int GS_INFO = 4;
+    // What the screen waits for; each status has its enable mask and its rows of the dispatcher.
+    enum GameStatus : int {
+        GS_BUSY = -1, // an animation runs: every code off
+        GS_IDLE = 0,
+        GS_WIN = 1,        // a win waits: take or double up
+        GS_FREE_GAMES = 2, // the free-games prompt waits for any code
+        GS_GAMBLE = 3,     // a double-up card is shown
+        GS_INFO = 4,       // a pay-table page is shown
+    };
+    // The control codes a game reacts to, named after what they do in GS_IDLE; the double-up picks its
+    // colours on two of them.
+    enum CtrlCode : int {
+        CODE_EXIT = 0,
+        CODE_INFO = 1,
+        CODE_LINES_1 = 2, // codes 2 to 6 play 1, 3, 5, 7 and 9 lines
+        CODE_LINES_9 = 6,
+        CODE_START = 7, // also takes a waiting win and ends autoplay
+        CODE_BET = 8,   // also opens the double-up of a waiting win
+        CODE_MAX_BET = 9,
+        CODE_AUTOPLAY = 17, // a long press of button 7
+        CODE_DENOMINATION = 18,
+        CODE_RED = CODE_LINES_1,
+        CODE_BLACK = CODE_LINES_9,
+    };
+    // Frames of the message clip `message_mc`.
+    enum MessageFrame : int {
+        MF_TEXT = 1,            // free text in `message_txt`
+        MF_PRESS_START = 2,     // idle with credits
+        MF_INSERT_CREDITS = 3,  // idle without credits
+        MF_TAKE_OR_GAMBLE = 4,  // a win waits
+        MF_GAME_OVER = 5,       // idle after double-ups on the last win
+        MF_FREE_GAMES_OVER = 6, // idle after a series of free games
+        MF_FREE_GAMES = 7,      // the free-games prompt
+        MF_PICK_COLOUR = 8,     // the double-up waits for a colour
+    };
     // Entries of an enable mask: one per control code.
     static constexpr int CTRL_CODES = 20;
     // Double-ups allowed on one win.
     static constexpr int MAX_GAMBLES = 5;
     // Scatters on one screen that award free games.
     static constexpr int SCATTERS_FOR_BONUS = 3;
-    // Pictures of the free-games message: a first award, the end of a series, a retrigger.
-    static constexpr int BONUS_MESSAGE_AWARD = 1;
-    static constexpr int BONUS_MESSAGE_END = 2;
-    static constexpr int BONUS_MESSAGE_RETRIGGER = 3;
+    // Pictures of the free-games message.
+    enum BonusMessage : int {
+        BONUS_MESSAGE_AWARD = 1, // a first award
+        BONUS_MESSAGE_END = 2,   // the end of a series
+        BONUS_MESSAGE_RETRIGGER = 3,
+    };
+    // A row of the input dispatcher: in `status`, `code` (ANY_CODE: every code) runs `action` with the code.
+    static constexpr int ANY_CODE = -1;
+    struct ControlRow {
+        int status;
+        int code;
+        std::function<void(int code)> action;
+    };
+    using ControlRows = std::vector<ControlRow>;
 
     using Mask = std::array<int, CTRL_CODES>;
 
@@ -147,6 +186,10 @@ protected:
     virtual int restoreStatus();
     virtual void installHooks();
     virtual void ctrlInputListener(int code);
+    // The dispatcher's rows, read once by the construction; a game changes rows with setControl.
+    virtual ControlRows controlRows();
+    // Replaces the row of `status` and `code` (or adds it); an empty action removes it.
+    static void setControl(ControlRows& rows, int status, int code, std::function<void(int code)> action);
     virtual void showCredits();
     virtual void showCurrency();
     virtual void showDenomination();
@@ -260,6 +303,8 @@ protected:
     static void playSound(const std::string& libraryName, std::function<void()> onComplete = nullptr);
     static void loopSound(const std::string& libraryName);
     static void stopAllSounds();
+    // The message frame of an idle screen: without credits, after double-ups, after a series, or ready.
+    virtual int idleMessageFrame() const;
     void setMessageFrame(int frame);
     void setMessageText(const std::string& text);
     static void setText(const vx::TextPtr& field, const std::string& text);
@@ -344,5 +389,6 @@ private:
     Config _config;
     int _gameStatus = GS_BUSY;
     bool _constructed = false;
+    ControlRows _controls;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

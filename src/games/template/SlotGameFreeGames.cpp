@@ -55,7 +55,7 @@ void SlotGame::showBonusWin() {
     if (redBonusMessageMc) {
         redBonusMessageMc->visible = true;
     }
-    setMessageFrame(7);
+    setMessageFrame(MF_FREE_GAMES);
     if (vx::ClipPtr prompt = promptOf(messageMc)) {
         prompt->gotoAndStop(1);
     }
@@ -109,7 +109,7 @@ void SlotGame::endBonus() {
             setText(pictureMc->childAs<vx::TextField>("win_txt"), std::to_string(game.paid()));
         }
     }
-    setMessageFrame(1);
+    setMessageFrame(MF_TEXT);
     setMessageText("");
     stopAllSounds();
     const std::string sound = bonusEndSound();

@@ -29,7 +29,7 @@ double roundHalfUp(double value) {
 void SlotGame::showGamble() {
     setGameStatus(GS_BUSY);
     block(key("ShowGamble"), true);
-    setMessageFrame(1);
+    setMessageFrame(MF_TEXT);
     setMessageText("");
     if (gambleMc) {
         gambleMc->removeFromParent();
@@ -79,7 +79,7 @@ void SlotGame::showGambleAnimation() {
         return;
     }
     holder.intervalsHolder().removeInterval(key("ShowGambleAnimation"));
-    setMessageFrame(8);
+    setMessageFrame(MF_PICK_COLOUR);
     stopAllSounds();
     loopSound("SoundChangeCard");
     if (auto card = gambleMc ? gambleMc->childAs<vx::MovieClip>("card_mc") : nullptr) {
@@ -108,7 +108,7 @@ void SlotGame::selectCard(int colour) {
             black->visible = colour == BLACK;
         }
     }
-    setMessageFrame(1);
+    setMessageFrame(MF_TEXT);
     setMessageText("");
     ++game.gamble;
 
@@ -145,7 +145,7 @@ void SlotGame::selectCard(int colour) {
 void SlotGame::continueGambleResult() {
     const bool won = gambleResult == 1;
     const bool over = !won || game.gamble >= MAX_GAMBLES;
-    setMessageFrame(over ? 5 : 8);
+    setMessageFrame(over ? MF_GAME_OVER : MF_PICK_COLOUR);
     if (over && gambleMc) {
         gambleMc->removeFromParent();
         gambleMc.reset();

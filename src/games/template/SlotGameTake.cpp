@@ -43,7 +43,7 @@ void SlotGame::takeWin() {
         game.setPaid(rest);
     }
     takeSlow = true;
-    setMessageFrame(1);
+    setMessageFrame(MF_TEXT);
     setMessageText("");
     stopAllSounds();
     loopSound("SoundTakeSlow");
@@ -70,13 +70,8 @@ void SlotGame::takeWinAnimation() {
         return;
     }
     stopAllSounds();
-    if (game.gamble > 0) {
-        setMessageFrame(5);
-    } else if (game.freeGames > 0) {
-        setMessageFrame(6);
-    } else {
-        setMessageFrame(2);
-    }
+    // The win is on the meter by now, so the idle frame is never the one without credits.
+    setMessageFrame(idleMessageFrame());
     holder.intervalsHolder().removeInterval(key("TakeWin"));
     setText(winTxt, "WINNER PAID " + std::to_string(takeWinPaid));
     holder.showCredits = guarded([this] { showCredits(); });

@@ -248,7 +248,7 @@ int SlotGame::lineMarkFrame(const WinAction& action) const {
 }
 
 void SlotGame::showWinnerPaid() {
-    setMessageFrame(1);
+    setMessageFrame(MF_TEXT);
     // The system writes the singular after every sum whose last digit is 1.
     const bool singular = winnerPaid % 10 == 1;
     setMessageText(std::to_string(winnerPaid) + " CREDIT" + (singular ? "" : "S") + " WON");
@@ -269,12 +269,13 @@ void SlotGame::leadOnAfterWin(bool won) {
         return;
     }
     setText(winTxt, "");
-    setMessageFrame(holder.terminal().credits() == 0 ? 3 : 2);
+    // A paid spin cleared the double-ups and no series runs here, so only the credits choose.
+    setMessageFrame(idleMessageFrame());
     continueOrIdle();
 }
 
 void SlotGame::awaitWinChoice() {
-    setMessageFrame(4);
+    setMessageFrame(MF_TAKE_OR_GAMBLE);
     if (messageMc) {
         setText(messageMc->childAs<vx::TextField>("multi_txt"), std::to_string(MAX_GAMBLES));
     }
