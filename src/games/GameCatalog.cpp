@@ -18,6 +18,9 @@
 #include "games/nine_line/ThalveryProperties.h"
 #include "games/nine_line/WenderlooGame.h"
 #include "games/nine_line/WenderlooProperties.h"
+#include "games/odd_reel/DroskelGame.h"
+#include "games/odd_reel/DroskelProperties.h"
+#include "games/odd_reel/DroskelRules.h"
 #include "games/odd_reel/RavendorGame.h"
 #include "games/odd_reel/RavendorProperties.h"
 #include "games/template/GameProperties.h"
@@ -40,29 +43,35 @@ template <class Screen> GameEntry::ScreenFactory screenOf(int id) {
 }
 
 template <class Screen, class Record, class Rules>
-GameEntry row(int id, std::string title, std::string shortForm, int recordGameId) {
+GameEntry row(int id, std::string title, std::string shortForm, int recordGameId,
+              GameFamily family = GameFamily::Unspecified) {
     return {id,
             std::move(title),
             std::move(shortForm),
             recordGameId,
             Rules::instance(),
             recordOf<Record>(),
-            screenOf<Screen>(id)};
+            screenOf<Screen>(id),
+            family};
 }
 
 } // namespace
 
 const std::vector<GameEntry>& GameCatalog::all() {
     static const std::vector<GameEntry> games = {
-        row<MariviqueGame, MariviqueProperties, MariviqueRules>(1, "Marivique", "MVQ", 1),
-        row<WenderlooGame, WenderlooProperties, WenderlooRules>(3, "Wenderloo", "WDL", 1),
-        row<AmbrethilGame, AmbrethilProperties, AmbrethilRules>(4, "Ambrethil", "AMBR", 1),
-        row<FelgardeGame, FelgardeProperties, FelgardeRules>(5, "Felgarde", "FLG", 5),
-        row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5),
-        row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1),
-        row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1),
-        row<RavendorGame, RavendorProperties, RavendorRules>(13, "Ravendor", "RVD", 1),
-        row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1),
+        row<MariviqueGame, MariviqueProperties, MariviqueRules>(1, "Marivique", "MVQ", 1,
+                                                                GameFamily::NineLine),
+        row<WenderlooGame, WenderlooProperties, WenderlooRules>(3, "Wenderloo", "WDL", 1,
+                                                                GameFamily::NineLine),
+        row<AmbrethilGame, AmbrethilProperties, AmbrethilRules>(4, "Ambrethil", "AMBR", 1,
+                                                                GameFamily::NineLine),
+        row<FelgardeGame, FelgardeProperties, FelgardeRules>(5, "Felgarde", "FLG", 5, GameFamily::NineLine),
+        row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5, GameFamily::NineLine),
+        row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1, GameFamily::Classic),
+        row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1, GameFamily::Classic),
+        row<RavendorGame, RavendorProperties, RavendorRules>(13, "Ravendor", "RVD", 1, GameFamily::OddReel),
+        row<DroskelGame, DroskelProperties, DroskelRules>(15, "Droskel", "DRK", 1, GameFamily::OddReel),
+        row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1, GameFamily::NineLine),
     };
     return games;
 }

@@ -12,6 +12,9 @@
 
 class SlotRules;
 
+// The folder a game's code lives in; tests of one family's shared design run over its rows.
+enum class GameFamily { Unspecified, NineLine, Classic, AlteredReels, OddReel, FeatureBonus };
+
 struct GameEntry {
     using ScreenFactory = std::function<PageLoader::Page(GameClient&)>;
 
@@ -22,6 +25,7 @@ struct GameEntry {
     const SlotRules& rules;     // the game's tables
     GameRecord::Factory record; // builds the record with the terminal's save handler
     ScreenFactory screen;       // builds the screen on the shell and completes its construction
+    GameFamily family = GameFamily::Unspecified;
 };
 
 class GameCatalog {

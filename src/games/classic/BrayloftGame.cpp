@@ -20,8 +20,8 @@ SlotGame::Config BrayloftGame::brayloftConfig() {
     return c;
 }
 
-BrayloftGame::BrayloftGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, BrayloftRules::instance(), record, brayloftConfig()) {}
+BrayloftGame::BrayloftGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, BrayloftRules::instance(), record, brayloftConfig()) {}
 
 SlotGame::Mask BrayloftGame::statusMask(int status) const {
     if (status != GS_IDLE) {

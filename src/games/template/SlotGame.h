@@ -219,7 +219,7 @@ protected:
     // The symbol that enters reel `reel` when its counter has fallen to `counter`.
     virtual int nextReelSymbol(int reel, int counter);
     // A random symbol passing on a reel, other than those excluded.
-    int fillerSymbol(int reel, std::span<const int> exclude) const;
+    virtual int fillerSymbol(int reel, std::span<const int> exclude) const;
     // Puts a symbol on a reel's clip, with the scatter's standing look of that reel and mode.
     void showReelSymbol(const vx::ClipPtr& clipMc, int reel, int symbol) const;
     // The free-games mode of the screen's looks and of the presentation's valuation: from the first free

@@ -298,6 +298,14 @@ void SlotRules::awardFreeGames(GameProperties& game, const Field& result) const 
     game.freeGames += freeGamesAward(result);
 }
 
+SlotRules::Field SlotRules::drawCandidate(const GameProperties& game, bool plain) const {
+    return drawSlots(game.freeGames, plain);
+}
+
+SlotRules::Field SlotRules::drawLosingField(GameProperties&) const {
+    return drawNullSlots();
+}
+
 SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percentage, double maxWin,
                                             int denomination) const {
     Outcome outcome;
@@ -305,17 +313,17 @@ SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percent
     Field result;
     if (game.freeGames == 0 && p < forcedLossThreshold(percentage)) {
         outcome.forcedLoss = true;
-        result = drawNullSlots();
+        result = drawLosingField(game);
     } else {
         bool accepted = false;
         while (!accepted && outcome.candidates < MAX_CANDIDATES) {
             ++outcome.candidates;
-            result = drawSlots(game.freeGames, false);
+            result = drawCandidate(game, false);
             accepted = static_cast<double>(candidateValue(game, result, denomination)) <= maxWin;
         }
         if (!accepted) {
             outcome.budgetRefused = true;
-            result = drawNullSlots();
+            result = drawLosingField(game);
         }
     }
     game.slots = std::move(result);

@@ -144,6 +144,11 @@ public:
     LineWin spinLineWin(std::span<const int> line, bool freeSpin) const;
     int spinWin(const Field& field, int lines, bool freeSpin) const;
 
+    // The outcome's draws: a candidate from the shared pool (`plain` false) and a losing field, for the
+    // record's state. A game whose draws read more of its record than the series total replaces them.
+    virtual Field drawCandidate(const GameProperties& game, bool plain) const;
+    virtual Field drawLosingField(GameProperties& game) const;
+
     // Units that a paid spin of this stake adds to the budget.
     virtual double budgetShare(double stakeUnits, double percentage) const;
     // A paid spin loses outright when its pooled number is below this.

@@ -1,5 +1,5 @@
-// The catalog's nine-line free-games games (five reels, nine lines, thirteen symbols, free games) as rows for
-// table tests: their rules and a way to build their records.
+// The catalog's nine-line family as rows for table tests: their rules and a way to
+// build their records.
 #pragma once
 
 #include "games/GameCatalog.h"
@@ -22,10 +22,7 @@ inline const std::vector<NineLineGame>& nineLineGames() {
     static const std::vector<NineLineGame> games = [] {
         std::vector<NineLineGame> rows;
         for (const GameEntry& entry : GameCatalog::all()) {
-            // The family's shape: five reels, nine lines, the reference game's thirteen symbols (the odd-reel
-            // games share the first two) and free games.
-            if (entry.rules.reels() != 5 || entry.rules.tables().payLines.size() != 9 ||
-                entry.rules.tables().distributionArray.size() != 13 || entry.rules.tables().freeGames == 0) {
+            if (entry.family != GameFamily::NineLine) {
                 continue;
             }
             auto make = [&entry](std::function<void()> onSave) {
