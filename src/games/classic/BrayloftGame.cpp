@@ -28,7 +28,8 @@ SlotGame::Mask BrayloftGame::statusMask(int status) const {
         return SlotGame::statusMask(status);
     }
     Mask mask{};
-    for (const int code : {0, 1, 7, 8, 9, 17, 18}) {
+    for (const int code :
+         {CODE_EXIT, CODE_INFO, CODE_START, CODE_BET, CODE_MAX_BET, CODE_AUTOPLAY, CODE_DENOMINATION}) {
         mask[static_cast<std::size_t>(code)] = 1;
     }
     return mask;
