@@ -1,7 +1,6 @@
 // Kesterly's configuration, its stacked-wild reels and its free-games look.
 #include "games/altered_reels/KesterlyGame.h"
 
-#include "games/nine_line/MariviqueGame.h"
 #include "games/template/GameProperties.h"
 #include "shell/GameClient.h"
 
@@ -32,7 +31,7 @@ vx::ClipPtr animationOf(const vx::ClipPtr& clipMc) {
 } // namespace
 
 SlotGame::Config KesterlyGame::kesterlyConfig() {
-    Config c = MariviqueGame::commonSoundsConfig();
+    Config c = SlotGame::commonSoundsConfig();
     c.title = "Kesterly";
     c.shortForm = "KST";
     c.stopScrollingArray = {6, 9, 12, 15, 18};

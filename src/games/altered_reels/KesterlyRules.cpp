@@ -1,7 +1,6 @@
 // Kesterly's tables and its stacked-wild column.
 #include "games/altered_reels/KesterlyRules.h"
 
-#include "games/nine_line/MariviqueRules.h"
 #include "shell/Common.h"
 
 #include <algorithm>
@@ -12,7 +11,7 @@ namespace {
 constexpr int WILD_BLOCK = 3;
 
 SlotRules::Tables kesterlyTables() {
-    SlotRules::Tables t = MariviqueRules::referenceTables();
+    SlotRules::Tables t = SlotRules::referenceTables();
     t.distributionArray = {20, 20, 20, 20, 14, 14, 10, 10, 8, 8, 4, 4, 4};
     t.bonusSlotAdd = 2;
     t.freeGames = 20;
