@@ -6,6 +6,9 @@
 #include "games/classic/BrayloftProperties.h"
 #include "games/classic/OrbiscaGame.h"
 #include "games/classic/OrbiscaProperties.h"
+#include "games/feature_bonus/SkarvelGame.h"
+#include "games/feature_bonus/SkarvelProperties.h"
+#include "games/feature_bonus/SkarvelRules.h"
 #include "games/nine_line/AmbrethilGame.h"
 #include "games/nine_line/AmbrethilProperties.h"
 #include "games/nine_line/FelgardeGame.h"
@@ -67,6 +70,7 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5, GameFamily::NineLine),
         row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1, GameFamily::Classic),
         row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1, GameFamily::Classic),
+        row<SkarvelGame, SkarvelProperties, SkarvelRules>(12, "Skarvel", "SKV", 1, GameFamily::FeatureBonus),
         row<DroskelGame, DroskelProperties, DroskelRules>(15, "Droskel", "DRK", 1, GameFamily::OddReel),
         row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1, GameFamily::NineLine),
     };

@@ -207,11 +207,15 @@ int SlotGame::showWinAction(int index) {
     if (combination < 0) {
         return 0; // nothing pays there, so no action meets it
     }
+    return playCombination(combination, action.win);
+}
+
+int SlotGame::playCombination(int combination, int win) {
     int duration = _config.combsTimeouts.at(static_cast<std::size_t>(combination));
     const std::string sound = "Sound" + _config.combsSounds.at(static_cast<std::size_t>(combination));
     int ring = -1;
     for (const auto& [least, entry] : _config.rings) {
-        if (action.win >= least) {
+        if (win >= least) {
             ring = entry;
             break;
         }
