@@ -36,8 +36,14 @@ bool pressControlButton(int index, int holdMs) {
     return app->gameClient()->inputInterface().simulatePress(index, holdMs);
 }
 
-void stopApp() {
+bool stopApp() {
+    std::shared_ptr<VantorixAndroid> app = runningApp().lock();
+    if (app) {
+        // The end of a run does not wait for the next retry.
+        app->saveAgain();
+    }
     PropertiesHolder::instance().flush();
+    return !app || !app->saveFailed();
 }
 
 StopAppAtExit::~StopAppAtExit() {

@@ -34,8 +34,9 @@ void startApp(const AppOptions& options);
 bool pressControlButton(int index, int holdMs);
 
 // A normal end of the run, while the runtime is still installed: every write handed to the store is carried
-// out before the process ends.
-void stopApp();
+// out before the process ends, and a terminal record whose write failed is written once more. False when
+// the latest record is still not saved, so that the end is not taken for a success.
+bool stopApp();
 
 // Calls stopApp when it goes out of scope, however the scope is left: an exception that ends the run must
 // not lose the writes already handed to the store. Declared right after the runtime is installed.

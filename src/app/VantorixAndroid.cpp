@@ -235,11 +235,17 @@ void VantorixAndroid::onRecordWriteFailed(const PropertiesEvent& event) {
         }
     }
     if (!_loop.isPending(_saveRetryTimer)) {
-        _saveRetryTimer = _loop.setTimeout(SAVE_RETRY_MS, [this] {
-            _saveRetryTimer = 0;
-            _store.setValue(TERMINAL_DATA_PROPERTY, _lastRecord);
-        });
+        _saveRetryTimer = _loop.setTimeout(SAVE_RETRY_MS, [this] { saveAgain(); });
     }
+}
+
+void VantorixAndroid::saveAgain() {
+    if (!_saveFailed) {
+        return;
+    }
+    _loop.cancel(_saveRetryTimer);
+    _saveRetryTimer = 0;
+    _store.setValue(TERMINAL_DATA_PROPERTY, _lastRecord);
 }
 
 void VantorixAndroid::registerNotificationsListeners() {

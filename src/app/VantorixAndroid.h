@@ -65,6 +65,8 @@ public:
 
     // The save callback of the terminal record.
     void saveTerminalData(const std::string& data);
+    // Writes the latest record again at once when its write failed; nothing otherwise.
+    void saveAgain();
     // The shell's callback for notifications raised from a page; none are.
     void registerNotificationFromGame() {}
     // The shell's purchase callback: tells the user what happens and asks the store to sell the product.

@@ -102,6 +102,17 @@ struct Session {
     vx::Runtime runtime;
 };
 
+// The store's writes carried out at the end of the run; false, told on stderr, when the latest record of the
+// terminal could not be saved.
+bool savedAtEnd(const AppOptions& options) {
+    if (stopApp()) {
+        return true;
+    }
+    std::cerr << "vantorix: the terminal's latest changes could not be saved in " << options.dataDir.string()
+              << "; the next start shows what was saved before them\n";
+    return false;
+}
+
 int runWindow(const AppOptions& options) {
     vx::FontCache fonts;
     std::unique_ptr<vx::AppWindow> window;
@@ -123,7 +134,7 @@ int runWindow(const AppOptions& options) {
     StopAppAtExit stop;
     session.start(options);
     window->run(session.loop, session.stage);
-    return EXIT_SUCCESS;
+    return savedAtEnd(options) ? EXIT_SUCCESS : EXIT_FAILED;
 }
 
 int runOffscreen(const AppOptions& options) {
@@ -140,6 +151,7 @@ int runOffscreen(const AppOptions& options) {
     auto failure = runner.runFile(options.offscreenScript);
     vx::ScriptRunner::setControlHandler({});
     session.loop.drainWork();
+    const bool saved = savedAtEnd(options);
     if (failure) {
         std::cerr << "vantorix: " << options.offscreenScript.string();
         if (failure->line > 0) {
@@ -148,7 +160,7 @@ int runOffscreen(const AppOptions& options) {
         std::cerr << ": " << failure->message << "\n";
         return EXIT_FAILED;
     }
-    return EXIT_SUCCESS;
+    return saved ? EXIT_SUCCESS : EXIT_FAILED;
 }
 
 } // namespace

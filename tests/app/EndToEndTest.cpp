@@ -11,6 +11,7 @@
 #include "platform/TextField.h"
 #include "properties/PropertiesHolder.h"
 #include "shell/Common.h"
+#include "shell/GameClient.h"
 #include "shell/SoundManager.h"
 #include "support/TestRuntime.h"
 #include "terminal/PasswordHash.h"
@@ -186,6 +187,22 @@ TEST_F(EndToEnd, PasswordsPurchaseAndChipsOnTheMachineSurviveARestart) {
         EXPECT_TRUE(run.has(PANEL + "amount_txt"));
     }
     EXPECT_EQ(StoreFile::read(dataDir)["terminal_data"], record);
+}
+
+TEST_F(EndToEnd, AnEndWithTheLatestRecordUnsavedIsNoSuccessAndWritesItOnceMore) {
+    StoreFile::write(dataDir, {{"notifications_data", "1001"}});
+    StoreFile::exec(dataDir, "CREATE TRIGGER refuse BEFORE INSERT ON properties "
+                             "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END;");
+    AppRun run(dataDir);
+    ASSERT_TRUE(run.script("click " + PANEL + "admin_password_txt\ntype admin123\nclick " + PANEL +
+                           "manager_password_txt\ntype manager1\nclick " + PANEL + "next_btn\nwait 100\n"));
+    EXPECT_EQ(run.text(APP + "screen_mc/message_box_mc/message_txt"), GameClient::SAVE_FAILED_MESSAGE);
+    EXPECT_FALSE(stopApp());
+    EXPECT_EQ(StoreFile::read(dataDir).count("terminal_data"), 0u);
+
+    StoreFile::exec(dataDir, "DROP TRIGGER refuse");
+    EXPECT_TRUE(stopApp()) << "the end does not wait for the next retry";
+    EXPECT_EQ(StoreFile::read(dataDir)["terminal_data"].rfind("0#50000#0#0#0#250000#88#0#pbkdf2$", 0), 0u);
 }
 
 } // namespace

@@ -20,15 +20,16 @@ SlotGame::Config BrayloftGame::brayloftConfig() {
     return c;
 }
 
-BrayloftGame::BrayloftGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, BrayloftRules::instance(), record, brayloftConfig()) {}
+BrayloftGame::BrayloftGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, BrayloftRules::instance(), record, brayloftConfig()) {}
 
 SlotGame::Mask BrayloftGame::statusMask(int status) const {
     if (status != GS_IDLE) {
         return SlotGame::statusMask(status);
     }
     Mask mask{};
-    for (const int code : {0, 1, 7, 8, 9, 17, 18}) {
+    for (const int code :
+         {CODE_EXIT, CODE_INFO, CODE_START, CODE_BET, CODE_MAX_BET, CODE_AUTOPLAY, CODE_DENOMINATION}) {
         mask[static_cast<std::size_t>(code)] = 1;
     }
     return mask;

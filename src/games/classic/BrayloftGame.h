@@ -16,7 +16,7 @@ public:
     // The reference game's reels and common sounds under Brayloft's names; Orbisca starts from it.
     static Config brayloftConfig();
 
-    BrayloftGame(GameClient& holder, GameProperties& record);
+    BrayloftGame(GameClient& shell, GameProperties& record);
 
     Mask statusMask(int status) const override;
 

@@ -13,8 +13,8 @@ SlotGame::Config OrbiscaGame::orbiscaConfig() {
     return c;
 }
 
-OrbiscaGame::OrbiscaGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, OrbiscaRules::instance(), record, orbiscaConfig()) {}
+OrbiscaGame::OrbiscaGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, OrbiscaRules::instance(), record, orbiscaConfig()) {}
 
 int OrbiscaGame::lineMarkFrame(const WinAction& action) const {
     const int first = action.cells.empty() ? 0 : action.cells.front() / SlotRules::ROWS;

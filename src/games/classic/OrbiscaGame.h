@@ -13,7 +13,7 @@ class OrbiscaGame final : public SlotGame, public RulesFacade<OrbiscaRules> {
 public:
     static Config orbiscaConfig();
 
-    OrbiscaGame(GameClient& holder, GameProperties& record);
+    OrbiscaGame(GameClient& shell, GameProperties& record);
 
 protected:
     int lineMarkFrame(const WinAction& action) const override;

@@ -1,6 +1,6 @@
 // Brayloft's screen: the fixed five lines and their idle codes, the bet chosen on entry, the reels' stop
-// ticks, the win presentation's order, sounds and cell animations, the return to a finished win, and its two
-// pages.
+// ticks (Orbisca's too), the win presentation's order, sounds and cell animations, the return to a finished
+// win, and its two pages.
 #include "games/classic/ScatterClassicFields.h"
 #include "games/classic/ScatterClassicHarness.h"
 
@@ -113,9 +113,12 @@ TEST(ScatterClassicGame, ReelsStopOnTicksElevenToThirtyFiveAndThePresentationSta
     }
 }
 
-TEST(BrayloftGame, EachCombinationSoundsAndLastsByItsCountWithARingForBigWins) {
+// Brayloft's combinations and Orbisca's runs sound and last by their count, a win of 100, 1000 or 10000
+// credits ringing first.
+TEST(ScatterClassicGame, EachCombinationSoundsAndLastsByItsCountWithARingForBigWins) {
     struct Case {
         std::string name;
+        int game;
         Field field;
         int bet;
         std::vector<std::string> sounds;
@@ -126,16 +129,27 @@ TEST(BrayloftGame, EachCombinationSoundsAndLastsByItsCountWithARingForBigWins) {
     twoZeros[0] = 3;
     twoZeros[1] = 0;
     twoZeros[4] = 0;
+    // The middle row from reel 1: three, four or five 6s; nothing else pays.
+    auto sixes = [](int count) {
+        Field field = fiveSixes();
+        for (int reel = count; reel < 5; ++reel) {
+            field[static_cast<std::size_t>(reel * 3 + 1)] = 5 - reel % 2 * 5;
+        }
+        return field;
+    };
     const std::vector<Case> cases = {
-        {"two zeros", twoZeros, 1, {"SoundWin0"}, 579},
-        {"three scatters", scatters(3), 1, {"SoundWin1"}, 743},
-        {"three scatters at 100 credits", scatters(3), 10, {"SoundRing0", "SoundWin1"}, 1136 + 743},
-        {"four scatters", scatters(4), 1, {"SoundWin2"}, 1718},
-        {"five scatters at 250 credits", scatters(5), 1, {"SoundRing0", "SoundWin3"}, 1136 + 4330},
-        {"five sixes at 10000 credits", fiveSixes(), 2, {"SoundRing2", "SoundWin3"}, 3569 + 4330},
+        {"two zeros", BRAYLOFT, twoZeros, 1, {"SoundWin0"}, 579},
+        {"three scatters", BRAYLOFT, scatters(3), 1, {"SoundWin1"}, 743},
+        {"three scatters at 100 credits", BRAYLOFT, scatters(3), 10, {"SoundRing0", "SoundWin1"}, 1136 + 743},
+        {"four scatters", BRAYLOFT, scatters(4), 1, {"SoundWin2"}, 1718},
+        {"five scatters at 250 credits", BRAYLOFT, scatters(5), 1, {"SoundRing0", "SoundWin3"}, 1136 + 4330},
+        {"five sixes at 10000 credits", BRAYLOFT, fiveSixes(), 2, {"SoundRing2", "SoundWin3"}, 3569 + 4330},
+        {"three 6s at 100 credits", ORBISCA, sixes(3), 2, {"SoundRing0", "SoundWin1"}, 1136 + 743},
+        {"four 6s at 1000 credits", ORBISCA, sixes(4), 2, {"SoundRing1", "SoundWin2"}, 2591 + 1718},
+        {"five 6s at 10000 credits", ORBISCA, sixes(5), 2, {"SoundRing2", "SoundWin3"}, 3569 + 4330},
     };
     for (const Case& c : cases) {
-        ScatterClassicHarness h(BRAYLOFT, 1000000);
+        ScatterClassicHarness h(c.game, 1000000);
         h.open();
         h.record().betPerLine = c.bet;
         h.terminal().setMaxWin(240000);

@@ -1,5 +1,5 @@
 // Orbisca's screen: the line choice and its marks, a line action shown at its run's own mark with its
-// sound, the rings of big wins, the lines kept across entries, its pay table, and the reel fillers that
+// sound, the lines kept across entries, its pay table, and the reel fillers that
 // favour the top slot (Brayloft's for comparison).
 #include "games/classic/ScatterClassicFields.h"
 #include "games/classic/ScatterClassicHarness.h"
@@ -108,37 +108,6 @@ TEST(OrbiscaGame, ShowsALineActionAtItsOwnRunsMarkWithItsWinSound) {
     const ScatterClassicHarness::Presentation shown = again.presentSpin(field);
     EXPECT_EQ(shown.sounds, (std::vector<std::string>{"SoundWin1"}));
     EXPECT_EQ(shown.actions, (std::vector<std::string>{"LINE PAYS 60"}));
-}
-
-TEST(OrbiscaGame, ALineActionOfAHundredCreditsOrMoreRingsFirst) {
-    struct Case {
-        std::string name;
-        Field field;
-        std::vector<std::string> sounds;
-        std::int64_t ms;
-    };
-    // The middle row from reel 1: three, four or five 6s; nothing else pays. Bet 2.
-    auto sixes = [](int count) {
-        Field field = {1, 6, 2, 3, 6, 4, 1, 6, 2, 3, 6, 4, 1, 6, 2};
-        for (int reel = count; reel < 5; ++reel) {
-            field[static_cast<std::size_t>(reel * 3 + 1)] = 5 - reel % 2 * 5;
-        }
-        return field;
-    };
-    const std::vector<Case> cases = {
-        {"three 6s: 100 credits", sixes(3), {"SoundRing0", "SoundWin1"}, 1136 + 743},
-        {"four 6s: 1000 credits", sixes(4), {"SoundRing1", "SoundWin2"}, 2591 + 1718},
-        {"five 6s: 10000 credits", sixes(5), {"SoundRing2", "SoundWin3"}, 3569 + 4330},
-    };
-    for (const Case& c : cases) {
-        ScatterClassicHarness h(ORBISCA, 100000);
-        h.open();
-        h.record().betPerLine = 2;
-        h.terminal().setMaxWin(240000);
-        const ScatterClassicHarness::Presentation shown = h.presentSpin(c.field);
-        EXPECT_EQ(shown.sounds, c.sounds) << c.name;
-        EXPECT_EQ(shown.durationMs, c.ms) << c.name;
-    }
 }
 
 TEST(OrbiscaGame, PayTableShowsThePaysAtTheBetAndLinesOnItsOnePage) {

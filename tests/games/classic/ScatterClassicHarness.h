@@ -1,12 +1,10 @@
-// A headless terminal with the two five-reel scatter classics registered under their lobby ids, for their
-// screen tests: opening a game from its tile, scripting its spins, running its reels and reading its
-// children and sounds.
+// A headless terminal on one of the two five-reel scatter classics, for their screen tests: opening it from
+// its tile, scripting its spins, running its reels and reading its presentation, pages and cells.
 #pragma once
 
 #include "games/GameCatalog.h"
-#include "games/classic/BrayloftRules.h"
-#include "games/classic/OrbiscaRules.h"
 #include "games/classic/ScatterClassicScript.h"
+#include "games/nine_line/NineLineHarness.h"
 #include "games/template/GameProperties.h"
 #include "games/template/SlotGameHarness.h"
 #include "lobby/GameSelectorMc.h"
@@ -34,36 +32,20 @@ inline const std::vector<ScatterClassic>& scatterClassics() {
     return games;
 }
 
-class ScatterClassicHarness {
+// The nine-line harness on one of these games, with the scripting of top-slot columns, the opening from the
+// lobby tile, and readers of the presentation, the pages and the cells' animations.
+class ScatterClassicHarness : public NineLineHarness {
 public:
     static constexpr int BRAYLOFT = 10;
     static constexpr int ORBISCA = 11;
 
     // A terminal with `credits` units at `percentage`, in the lobby; `gameId` names the game the helpers
     // read.
-    ScatterClassicHarness(int gameId, std::int32_t credits, int percentage = 88) : _gameId(gameId) {
-        AppHarness::Options options;
-        options.terminalData = recordAt(credits, percentage);
-        options.screens.setLobby<GameSelectorMc>().setControlPanel<ControlPanel>();
-        GameCatalog::addTo(options.screens);
-        app = std::make_unique<AppHarness>(std::move(options));
-        _title = gameId == BRAYLOFT ? "Brayloft" : "Orbisca";
-        _path = std::string(AppHarness::PAGE_FRAME) + "/" + (gameId == BRAYLOFT ? "brayloft" : "orbisca") +
-                "_game_mc/";
-    }
+    ScatterClassicHarness(int gameId, std::int32_t credits, int percentage = 88)
+        : NineLineHarness(gameId == BRAYLOFT ? "Brayloft" : "Orbisca", gameId, credits, percentage),
+          _gameId(gameId) {}
 
-    AppHarness& operator*() { return *app; }
-    AppHarness* operator->() { return app.get(); }
-
-    Terminal& terminal() { return app->shell().terminal(); }
-    GameProperties& record() { return GameProperties::of(terminal(), _gameId); }
-    const SlotRules& rules() const {
-        return _gameId == BRAYLOFT ? static_cast<const SlotRules&>(BrayloftRules::instance())
-                                   : static_cast<const SlotRules&>(OrbiscaRules::instance());
-    }
-    InputInterface& input() { return app->shell().inputInterface(); }
-    void send(int code) { input().ctrlInput(code); }
-    void open() { app->shell().initGame(_gameId); }
+    const SlotRules& rules() const { return GameCatalog::find(_gameId)->rules; }
     // Opens the game as a player does: the next-tile button until its tile is selected, then start.
     ::testing::AssertionResult openFromLobby() {
         auto* lobby = dynamic_cast<GameSelectorMc*>(app->page().get());
@@ -80,32 +62,9 @@ public:
         }
         return ::testing::AssertionSuccess();
     }
-    SlotGame* game() const { return dynamic_cast<SlotGame*>(app->page().get()); }
-    int status() const { return game() ? game()->gameStatus() : -99; }
-    const std::string& title() const { return _title; }
-    std::string key(const std::string& role) const { return _title + role; }
-
     // The next paid spin takes `field` as its first candidate, every column with top slot `topSlot`.
     void scriptSpin(const SlotRules::Field& field, int topSlot = 0) {
         scriptPool(app->runtime().random, scatter_classic::spinNumbers(rules(), field, topSlot));
-    }
-
-    std::string text(const std::string& child) const { return app->text(_path + child); }
-    int frame(const std::string& child) const { return app->frame(_path + child); }
-    bool visible(const std::string& child) const { return app->visible(_path + child); }
-    vx::DisplayPtr find(const std::string& child) const { return app->find(_path + child); }
-    std::string messageText() const { return text("message_mc/message_txt"); }
-
-    std::size_t soundMark() const { return app->runtime().sounds.entries().size(); }
-    std::vector<std::string> startedSince(std::size_t from) const {
-        std::vector<std::string> names;
-        const auto& entries = app->runtime().sounds.entries();
-        for (std::size_t i = from; i < entries.size(); ++i) {
-            if (entries[i].event == "start") {
-                names.push_back(entries[i].libraryName);
-            }
-        }
-        return names;
     }
 
     // Runs the clock in reel steps until `done` holds; false after a virtual hour.
@@ -117,17 +76,6 @@ public:
             app->advance(40);
         }
         return false;
-    }
-    // Advances 1 ms at a time until `done` holds, for at most `limitMs`; gives the ms advanced, -1 when it
-    // never held.
-    template <class Predicate> std::int64_t advanceUntil(Predicate done, std::int64_t limitMs = 60000) {
-        for (std::int64_t ms = 0; ms <= limitMs; ++ms) {
-            if (done()) {
-                return ms;
-            }
-            app->advance(1);
-        }
-        return -1;
     }
     bool scrolling() { return input().ctrlBlocking().count(key("Scrolling")) > 0; }
 
@@ -201,12 +149,8 @@ public:
         return animation ? animation->currentFrame() : 0;
     }
 
-    std::unique_ptr<AppHarness> app;
-
 private:
     int _gameId;
-    std::string _title;
-    std::string _path;
 };
 
 } // namespace vx::test
