@@ -2,6 +2,10 @@
 // record draws its starting field from the random source, so a later game slots in at its own place.
 #include "games/GameCatalog.h"
 
+#include "games/altered_reels/BevanesseGame.h"
+#include "games/altered_reels/BevanesseProperties.h"
+#include "games/altered_reels/VesmiraGame.h"
+#include "games/altered_reels/VesmiraProperties.h"
 #include "games/classic/BrayloftGame.h"
 #include "games/classic/BrayloftProperties.h"
 #include "games/classic/OrbiscaGame.h"
@@ -24,6 +28,9 @@
 #include "games/odd_reel/DroskelGame.h"
 #include "games/odd_reel/DroskelProperties.h"
 #include "games/odd_reel/DroskelRules.h"
+#include "games/odd_reel/OstrevanGame.h"
+#include "games/odd_reel/OstrevanProperties.h"
+#include "games/odd_reel/OstrevanRules.h"
 #include "games/template/GameProperties.h"
 
 #include <memory>
@@ -62,6 +69,8 @@ const std::vector<GameEntry>& GameCatalog::all() {
     static const std::vector<GameEntry> games = {
         row<MariviqueGame, MariviqueProperties, MariviqueRules>(1, "Marivique", "MVQ", 1,
                                                                 GameFamily::NineLine),
+        row<BevanesseGame, BevanesseProperties, BevanesseRules>(2, "Bevanesse", "BVN", 2,
+                                                                GameFamily::AlteredReels),
         row<WenderlooGame, WenderlooProperties, WenderlooRules>(3, "Wenderloo", "WDL", 1,
                                                                 GameFamily::NineLine),
         row<AmbrethilGame, AmbrethilProperties, AmbrethilRules>(4, "Ambrethil", "AMBR", 1,
@@ -71,7 +80,9 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1, GameFamily::Classic),
         row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1, GameFamily::Classic),
         row<SkarvelGame, SkarvelProperties, SkarvelRules>(12, "Skarvel", "SKV", 1, GameFamily::FeatureBonus),
+        row<OstrevanGame, OstrevanProperties, OstrevanRules>(14, "Ostrevan", "OSV", 1, GameFamily::OddReel),
         row<DroskelGame, DroskelProperties, DroskelRules>(15, "Droskel", "DRK", 1, GameFamily::OddReel),
+        row<VesmiraGame, VesmiraProperties, VesmiraRules>(66, "Vesmira", "VSM", 2, GameFamily::AlteredReels),
         row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1, GameFamily::NineLine),
     };
     return games;
