@@ -31,6 +31,8 @@
 #include "games/odd_reel/OstrevanGame.h"
 #include "games/odd_reel/OstrevanProperties.h"
 #include "games/odd_reel/OstrevanRules.h"
+#include "games/odd_reel/RavendorGame.h"
+#include "games/odd_reel/RavendorProperties.h"
 #include "games/template/GameProperties.h"
 
 #include <memory>
@@ -80,6 +82,7 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1, GameFamily::Classic),
         row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1, GameFamily::Classic),
         row<SkarvelGame, SkarvelProperties, SkarvelRules>(12, "Skarvel", "SKV", 1, GameFamily::FeatureBonus),
+        row<RavendorGame, RavendorProperties, RavendorRules>(13, "Ravendor", "RVD", 1, GameFamily::OddReel),
         row<OstrevanGame, OstrevanProperties, OstrevanRules>(14, "Ostrevan", "OSV", 1, GameFamily::OddReel),
         row<DroskelGame, DroskelProperties, DroskelRules>(15, "Droskel", "DRK", 1, GameFamily::OddReel),
         row<VesmiraGame, VesmiraProperties, VesmiraRules>(66, "Vesmira", "VSM", 2, GameFamily::AlteredReels),
