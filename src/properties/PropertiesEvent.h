@@ -25,8 +25,8 @@ public:
         std::string error;
     };
 
-    explicit PropertiesEvent(Kind kind) : kind(kind) {}
-    PropertiesEvent(Kind kind, Data data) : kind(kind), data(std::move(data)) {}
+    explicit PropertiesEvent(Kind eventKind) : kind(eventKind) {}
+    PropertiesEvent(Kind eventKind, Data eventData) : kind(eventKind), data(std::move(eventData)) {}
 
     Kind kind;
     Data data;
