@@ -179,6 +179,8 @@ private:
             topUp();
         }
         _terminal.shell().inputInterface().ctrlInput(CODE_START);
+        // A game may start its spin on the loop's next turn, at the same moment.
+        _terminal.loop().runPending();
         if (terminal.credits() >= _credits) {
             _report.error = "code 7 did not start a paid spin of game " + std::to_string(_report.gameId) +
                             " after " + std::to_string(_report.spins) + " spins";

@@ -21,6 +21,9 @@
 #include "games/odd_reel/DroskelGame.h"
 #include "games/odd_reel/DroskelProperties.h"
 #include "games/odd_reel/DroskelRules.h"
+#include "games/odd_reel/OstrevanGame.h"
+#include "games/odd_reel/OstrevanProperties.h"
+#include "games/odd_reel/OstrevanRules.h"
 #include "games/template/GameProperties.h"
 
 #include <memory>
@@ -67,6 +70,7 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5, GameFamily::NineLine),
         row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1, GameFamily::Classic),
         row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1, GameFamily::Classic),
+        row<OstrevanGame, OstrevanProperties, OstrevanRules>(14, "Ostrevan", "OSV", 1, GameFamily::OddReel),
         row<DroskelGame, DroskelProperties, DroskelRules>(15, "Droskel", "DRK", 1, GameFamily::OddReel),
         row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1, GameFamily::NineLine),
     };

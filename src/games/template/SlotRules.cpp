@@ -276,15 +276,19 @@ std::int64_t SlotRules::candidateValue(const GameProperties& game, const Field& 
                                        int denomination) const {
     const bool freeSpin = game.freeGames != 0;
     const std::int64_t already = freeSpin ? game.paid() : 0;
-    const std::int64_t multi = freeSpin ? _tables.bonusMulti : 1;
+    const std::int64_t multi = freeSpin ? freeSpinMulti(game) : 1;
     return (already + multi * game.betPerLine * spinWin(candidate, game.lines, freeSpin)) * denomination;
+}
+
+int SlotRules::freeSpinMulti(const GameProperties&) const {
+    return _tables.bonusMulti;
 }
 
 void SlotRules::applyWin(GameProperties& game, const Field& result) const {
     const bool freeSpin = game.freeGames != 0;
     const int win = spinWin(result, game.lines, freeSpin) * game.betPerLine;
     if (freeSpin) {
-        game.setPaid(game.paid() + _tables.bonusMulti * win);
+        game.setPaid(game.paid() + freeSpinMulti(game) * win);
     } else {
         game.setPaid(win);
     }

@@ -154,11 +154,13 @@ public:
     // A paid spin loses outright when its pooled number is below this.
     double forcedLossThreshold(double percentage) const;
     // Money value in units of taking this candidate: (A + M × betPerLine × win) × denomination, with A the
-    // series' win so far and M bonusMulti in a free spin, A 0 and M 1 in a paid spin.
+    // series' win so far and M freeSpinMulti in a free spin, A 0 and M 1 in a paid spin.
     virtual std::int64_t candidateValue(const GameProperties& game, const Field& candidate,
                                         int denomination) const;
     // The record's win after the result: set in a paid spin, grown in a free spin.
     virtual void applyWin(GameProperties& game, const Field& result) const;
+    // The multiplier of a free spin's win on this record: the tables' bonusMulti.
+    virtual int freeSpinMulti(const GameProperties& game) const;
     // The free games a result awards: the tables' freeGames for three or more scatters, else 0.
     virtual int freeGamesAward(const Field& result) const;
     // Adds the result's award to the record's free games, in paid and free spins alike.
