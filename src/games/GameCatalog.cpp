@@ -2,6 +2,10 @@
 // record draws its starting field from the random source, so a later game slots in at its own place.
 #include "games/GameCatalog.h"
 
+#include "games/altered_reels/BevanesseGame.h"
+#include "games/altered_reels/BevanesseProperties.h"
+#include "games/altered_reels/VesmiraGame.h"
+#include "games/altered_reels/VesmiraProperties.h"
 #include "games/classic/BrayloftGame.h"
 #include "games/classic/BrayloftProperties.h"
 #include "games/classic/OrbiscaGame.h"
@@ -62,6 +66,8 @@ const std::vector<GameEntry>& GameCatalog::all() {
     static const std::vector<GameEntry> games = {
         row<MariviqueGame, MariviqueProperties, MariviqueRules>(1, "Marivique", "MVQ", 1,
                                                                 GameFamily::NineLine),
+        row<BevanesseGame, BevanesseProperties, BevanesseRules>(2, "Bevanesse", "BVN", 2,
+                                                                GameFamily::AlteredReels),
         row<WenderlooGame, WenderlooProperties, WenderlooRules>(3, "Wenderloo", "WDL", 1,
                                                                 GameFamily::NineLine),
         row<AmbrethilGame, AmbrethilProperties, AmbrethilRules>(4, "Ambrethil", "AMBR", 1,
@@ -72,6 +78,7 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1, GameFamily::Classic),
         row<OstrevanGame, OstrevanProperties, OstrevanRules>(14, "Ostrevan", "OSV", 1, GameFamily::OddReel),
         row<DroskelGame, DroskelProperties, DroskelRules>(15, "Droskel", "DRK", 1, GameFamily::OddReel),
+        row<VesmiraGame, VesmiraProperties, VesmiraRules>(66, "Vesmira", "VSM", 2, GameFamily::AlteredReels),
         row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1, GameFamily::NineLine),
     };
     return games;
