@@ -25,8 +25,8 @@ public:
         std::string error;
     };
 
-    explicit PropertiesEvent(Kind eventKind) : kind(eventKind) {}
-    PropertiesEvent(Kind eventKind, Data eventData) : kind(eventKind), data(std::move(eventData)) {}
+    explicit PropertiesEvent(Kind what) : kind(what) {}
+    PropertiesEvent(Kind what, Data with) : kind(what), data(std::move(with)) {}
 
     Kind kind;
     Data data;
