@@ -3,8 +3,8 @@
 #pragma once
 
 #include "games/nine_line/AmbrethilRules.h"
-#include "games/nine_line/SeriesWinClip.h"
 #include "games/template/RulesFacade.h"
+#include "games/template/SeriesWinClip.h"
 #include "games/template/SlotGame.h"
 
 #include <cstdint>
@@ -19,7 +19,7 @@ public:
 
     static Config ambrethilConfig();
 
-    AmbrethilGame(GameClient& holder, GameProperties& record);
+    AmbrethilGame(GameClient& shell, GameProperties& record);
 
 protected:
     void initBonusMessages() override;

@@ -17,9 +17,9 @@ SlotGame::Config BonusMusicGame::bonusMusicConfig(const std::string& title, cons
     return c;
 }
 
-BonusMusicGame::BonusMusicGame(GameClient& holder, const SlotRules& rules, GameProperties& record,
+BonusMusicGame::BonusMusicGame(GameClient& shell, const SlotRules& rules, GameProperties& record,
                                Config config, std::string bonusMusic)
-    : SlotGame(holder, rules, record, std::move(config)), _bonusMusic(std::move(bonusMusic)) {}
+    : SlotGame(shell, rules, record, std::move(config)), _bonusMusic(std::move(bonusMusic)) {}
 
 void BonusMusicGame::initBonusMessages() {
     SlotGame::initBonusMessages();

@@ -2,7 +2,7 @@
 // bonus music looping through the free spins and a clip that follows the series' win.
 #pragma once
 
-#include "games/nine_line/SeriesWinClip.h"
+#include "games/template/SeriesWinClip.h"
 #include "games/template/SlotGame.h"
 
 #include <string>
@@ -14,7 +14,7 @@ protected:
     // The design's tables and waits under a game's own title, short form and pages.
     static Config bonusMusicConfig(const std::string& title, const std::string& shortForm);
 
-    BonusMusicGame(GameClient& holder, const SlotRules& rules, GameProperties& record, Config config,
+    BonusMusicGame(GameClient& shell, const SlotRules& rules, GameProperties& record, Config config,
                    std::string bonusMusic);
 
     void initBonusMessages() override;
