@@ -142,6 +142,18 @@ public:
         std::vector<int> bets; // the bet-per-line ladder
         std::vector<std::string> infoPagesClass;
 
+        // Games that always play all their lines take no line codes.
+        bool selectableLines = true;
+        // The clip of a line mark, at the frame of its line number.
+        std::string lineMarkClass = "CommonGameLines";
+        // Pay labels "slot_<symbol>_txt" on the screen and the pay-table page: the symbol's top pay for the
+        // bet.
+        bool payLabels = false;
+        // A clip of the screen that plays "f1" while a win is shown and "f2" otherwise; empty for none.
+        std::string winLookClip;
+        // The entry of combsSounds and combsTimeouts that a field bonus plays alone.
+        int fieldBonusCombination = -1;
+
         int waitContinueGambleTimeout = 600;
         int gambleAnnimationTotalFrames = 12;
         std::int64_t gambleAnimationInterval = 20;
@@ -223,6 +235,8 @@ protected:
     virtual void setMaxBet();
     virtual void setBet(int step);
     virtual void initBetLines(bool showLines);
+    // Writes each symbol's top pay for the bet into the parent's "slot_<symbol>_txt", where it has one.
+    void showPayLabels(const vx::DisplayObject& parent);
     virtual void setNextDenomination();
     // The stake of a paid spin in units for a bet and a line count.
     std::int64_t stakeOf(int betPerLine, int lines) const;
@@ -331,6 +345,8 @@ protected:
     // The message frame of an idle screen: without credits, after double-ups, after a series, or ready.
     virtual int idleMessageFrame() const;
     void setMessageFrame(int frame);
+    // Plays the win look clip (Config::winLookClip) from a label, when the screen has one.
+    void playWinLook(const std::string& label);
     void setMessageText(const std::string& text);
     static void setText(const vx::TextPtr& field, const std::string& text);
     // Runs `step` only while this page object lives.

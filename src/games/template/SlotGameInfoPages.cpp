@@ -118,4 +118,7 @@ void SlotGame::initPayTable(const vx::ClipPtr& page) {
             }
         }
     }
+    if (_config.payLabels) {
+        showPayLabels(*page);
+    }
 }
