@@ -275,7 +275,12 @@ void SlotGame::showWinnerPaid() {
     // The system writes the singular after every sum whose last digit is 1.
     const bool singular = winnerPaid % 10 == 1;
     setMessageText(std::to_string(winnerPaid) + " CREDIT" + (singular ? "" : "S") + " WON");
-    setText(winTxt, "WIN " + std::to_string(game.paid() + winnerPaid - totalWin));
+    setText(winTxt, "WIN " + std::to_string(seriesWinSoFar()));
+    _seriesWin.showWin(seriesWinSoFar());
+}
+
+int SlotGame::seriesWinSoFar() const {
+    return game.paid() + winnerPaid - totalWin;
 }
 
 void SlotGame::leadOnAfterWin(bool won) {
