@@ -5,8 +5,8 @@
 #pragma once
 
 #include "games/altered_reels/StagedReveal.h"
-#include "games/nine_line/SeriesWinClip.h"
 #include "games/template/RulesFacade.h"
+#include "games/template/SeriesWinClip.h"
 #include "games/template/SlotGame.h"
 
 #include <string>

@@ -12,32 +12,13 @@ SlotGame::Config FelgardeGame::felgardeConfig() {
     c.stopScrollingAdd = 7;
     c.addScrollSound = "FLGAddReeling";
     c.infoPagesClass = {"FelgardePayTable", "FelgardeInfo"};
+    c.bonusMusic = BONUS_MUSIC;
+    c.freeSpinsKeepMusic = true;
+    c.scatterLandingSound = "FLGBonusSlot";
     c.waitShowBonusTimeout = 6900;
     c.waitHideBonusTimeout = 3500;
     return c;
 }
 
-FelgardeGame::FelgardeGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, FelgardeRules::instance(), record, felgardeConfig()) {}
-
-void FelgardeGame::startReelSounds() {
-    if (game.freeGames == 0) {
-        SlotGame::startReelSounds();
-    }
-}
-
-void FelgardeGame::endReelSounds() {
-    if (game.freeGames > 0 && game.freeGame > 0) {
-        return;
-    }
-    SlotGame::endReelSounds();
-}
-
-std::string FelgardeGame::scatterLandingSound(int) const {
-    return "FLGBonusSlot";
-}
-
-void FelgardeGame::startBonus() {
-    loopSound(BONUS_MUSIC);
-    SlotGame::startBonus();
-}
+FelgardeGame::FelgardeGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, FelgardeRules::instance(), record, felgardeConfig()) {}

@@ -44,8 +44,8 @@ std::string lowerCase(std::string text) {
 
 } // namespace
 
-SlotGame::SlotGame(GameClient& holder, const SlotRules& rules, GameProperties& record, Config config)
-    : holder(holder), game(record), _rules(rules), _config(std::move(config)) {
+SlotGame::SlotGame(GameClient& shell, const SlotRules& rules, GameProperties& record, Config config)
+    : holder(shell), game(record), _rules(rules), _config(std::move(config)) {
     name = lowerCase(_config.title) + "_game_mc";
 }
 
@@ -115,6 +115,7 @@ void SlotGame::construct() {
 }
 
 void SlotGame::initScreen() {
+    playWinLook("f2");
     if (gambleLayerMc) {
         gambleLayerMc->x = _config.gambleLayerParkX;
     }
@@ -137,6 +138,10 @@ void SlotGame::initBonusMessages() {
     }
     if (redBonusMessageMc) {
         redBonusMessageMc->visible = freeSpinPending();
+    }
+    if (_config.seriesWinPrefix) {
+        _seriesWin.attach(*this, *_config.seriesWinPrefix);
+        _seriesWin.setVisible(freeSpinPending());
     }
 }
 
@@ -188,6 +193,10 @@ std::function<void()> SlotGame::guarded(std::function<void()> step) {
 SlotGame::Mask SlotGame::statusMask(int status) const {
     switch (status) {
     case GS_IDLE:
+        if (!_config.selectableLines) {
+            return maskOf(
+                {CODE_EXIT, CODE_INFO, CODE_START, CODE_BET, CODE_MAX_BET, CODE_AUTOPLAY, CODE_DENOMINATION});
+        }
         return maskOf({CODE_EXIT, CODE_INFO, 2, 3, 4, 5, 6, CODE_START, CODE_BET, CODE_MAX_BET, CODE_AUTOPLAY,
                        CODE_DENOMINATION});
     case GS_WIN:
@@ -252,7 +261,7 @@ SlotGame::ControlRows SlotGame::controlRows() {
         {GS_GAMBLE, CODE_START, run(&SlotGame::takeGambleWin)},
         {GS_INFO, CODE_INFO, run(&SlotGame::initNextInfoPage)},
     };
-    for (int code = CODE_LINES_1; code <= CODE_LINES_9; ++code) {
+    for (int code = CODE_LINES_1; code <= CODE_LINES_9 && _config.selectableLines; ++code) {
         rows.push_back({GS_IDLE, code, [this](int pressed) { setLines(2 * (pressed - CODE_LINES_1) + 1); }});
     }
     return rows;
@@ -352,6 +361,9 @@ void SlotGame::setBet(int step) {
 void SlotGame::initBetLines(bool showLines) {
     setText(linesBetTxt, std::to_string(game.lines));
     setText(totalBetTxt, std::to_string(game.lines * game.betPerLine));
+    if (_config.payLabels) {
+        showPayLabels(*this);
+    }
     const auto count = static_cast<std::size_t>(lineCount());
     linesMc.resize(count);
     betsPerLineMc.resize(count);
@@ -362,7 +374,7 @@ void SlotGame::initBetLines(bool showLines) {
             mark->removeFromParent();
             mark.reset();
         } else if (showLines && played && !mark && linesWinMc) {
-            mark = AssetRegistry::createClip("CommonGameLines");
+            mark = AssetRegistry::createClip(_config.lineMarkClass);
             linesWinMc->addChild(mark);
             mark->gotoAndStop(static_cast<int>(i) + 1);
             if (auto holderMc = mark->numChildren() > 0 ? mark->childAt(0) : nullptr) {
@@ -385,6 +397,15 @@ void SlotGame::initBetLines(bool showLines) {
             setText(texts->childAs<vx::TextField>("left_txt"), std::to_string(game.betPerLine));
             setText(texts->childAs<vx::TextField>("right_txt"), std::to_string(game.betPerLine));
         }
+    }
+}
+
+void SlotGame::showPayLabels(const vx::DisplayObject& parent) {
+    const std::vector<std::vector<int>>& payTable = _rules.tables().payTable;
+    for (std::size_t symbol = 0; symbol < payTable.size(); ++symbol) {
+        const int top = payTable[symbol].empty() ? 0 : payTable[symbol].back();
+        setText(fieldNamed(parent, "slot_" + std::to_string(symbol) + "_txt"),
+                std::to_string(top * game.betPerLine));
     }
 }
 
@@ -448,6 +469,12 @@ void SlotGame::startScrolling() {
 }
 
 void SlotGame::startReelSounds() {
+    if (_config.freeSpinsKeepMusic && game.freeGames > 0) {
+        if (_config.freeSpinEndsOneShots) {
+            SoundManager::removeSimpleSounds();
+        }
+        return;
+    }
     stopAllSounds();
     loopSound("SoundReeling");
 }
@@ -462,6 +489,9 @@ void SlotGame::getScrollingGameResult() {
 }
 
 std::string SlotGame::scatterLandingSound(int scatterNumber) const {
+    if (!_config.scatterLandingSound.empty()) {
+        return _config.scatterLandingSound;
+    }
     return _config.shortForm + "BonusSlot" + std::to_string(scatterNumber);
 }
 
@@ -634,6 +664,9 @@ void SlotGame::stopScrolling() {
 }
 
 void SlotGame::endReelSounds() {
+    if (_config.freeSpinsKeepMusic && game.freeGames > 0 && game.freeGame > 0) {
+        return;
+    }
     stopAllSounds();
 }
 
@@ -641,10 +674,10 @@ vx::ClipPtr SlotGame::getSlotMc(int reel, int row) const {
     if (reel < 0 || reel >= reels()) {
         return nullptr;
     }
-    const double y = static_cast<double>(row) * _config.slotHeight;
+    const double rowY = static_cast<double>(row) * _config.slotHeight;
     for (int k = 0; k < CLIPS_PER_REEL; ++k) {
         const vx::ClipPtr& clipMc = slotsMc[static_cast<std::size_t>(reel * CLIPS_PER_REEL + k)];
-        if (clipMc->y == y) {
+        if (clipMc->y == rowY) {
             return clipMc;
         }
     }
@@ -655,8 +688,8 @@ int SlotGame::scatterCount() const {
     return _rules.scatterCount(game.slots);
 }
 
-void SlotGame::block(const std::string& name, bool on) {
-    holder.inputInterface().setCtrlBlocking(name, on);
+void SlotGame::block(const std::string& blockName, bool on) {
+    holder.inputInterface().setCtrlBlocking(blockName, on);
 }
 
 void SlotGame::playSound(const std::string& libraryName, std::function<void()> onComplete) {
@@ -684,6 +717,15 @@ int SlotGame::idleMessageFrame() const {
 void SlotGame::setMessageFrame(int frame) {
     if (messageMc) {
         messageMc->gotoAndStop(frame);
+    }
+}
+
+void SlotGame::playWinLook(const std::string& label) {
+    if (_config.winLookClip.empty()) {
+        return;
+    }
+    if (auto look = child<vx::MovieClip>(_config.winLookClip)) {
+        look->gotoAndPlay(label);
     }
 }
 

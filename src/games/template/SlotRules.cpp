@@ -2,6 +2,7 @@
 #include "games/template/SlotRules.h"
 
 #include "games/template/GameProperties.h"
+#include "games/template/TableEntry.h"
 #include "shell/Common.h"
 
 #include <algorithm>
@@ -38,8 +39,9 @@ SlotRules::SlotRules(std::string title, Tables tables)
 const std::vector<int>& SlotRules::strip() const {
     if (_slotsDistribution.empty()) {
         std::vector<int>& weights = _tables.distributionArray;
-        if (_tables.bonusSlotIndex >= 0) {
-            weights[static_cast<std::size_t>(_tables.bonusSlotIndex)] += _tables.bonusSlotAdd;
+        const int scatter = _tables.bonusSlotIndex;
+        if (scatter >= 0 && tableEntry(weights, scatter, -1, "distributionArray") >= 0) {
+            weights[static_cast<std::size_t>(scatter)] += _tables.bonusSlotAdd;
         }
         for (std::size_t symbol = 0; symbol < weights.size(); ++symbol) {
             _slotsDistribution.insert(_slotsDistribution.end(), static_cast<std::size_t>(weights[symbol]),
@@ -100,7 +102,7 @@ int SlotRules::favouredSlot(std::span<const int> exclude, int favoured, bool pla
     const std::vector<int>& symbols = strip();
     const FavouredColumns& columns = _tables.favouredColumns;
     const int count = static_cast<int>(symbols.size());
-    const int extra = favoured >= 0 ? columns.extraTickets[static_cast<std::size_t>(favoured)] : 0;
+    const int extra = favoured >= 0 ? tableEntry(columns.extraTickets, favoured, 0, "extraTickets") : 0;
     for (;;) {
         const int ticket = Common::randRange(0, count - 1 + extra, plain);
         const int symbol = ticket >= count ? favoured : symbols[static_cast<std::size_t>(ticket)];
@@ -191,7 +193,9 @@ SlotRules::LineWin SlotRules::lineWin(std::span<const int> line) const {
         if (symbol == _tables.bonusSlotIndex) {
             continue;
         }
-        const int pay = _tables.payTable[static_cast<std::size_t>(symbol)][length - 1] * multi;
+        const std::vector<int>* pays = tableRow(_tables.payTable, symbol, "payTable");
+        const int pay =
+            (pays ? tableEntry(*pays, static_cast<long>(length) - 1, 0, "payTable row") : 0) * multi;
         if (pay >= best.pay) {
             best = {pay, symbol, static_cast<int>(length)};
         }
@@ -237,12 +241,36 @@ int SlotRules::scatterWin(const Field& field, int lines) const {
     if (count == 0) {
         return 0;
     }
-    const std::vector<int>& row = _tables.payTable[static_cast<std::size_t>(_tables.bonusSlotIndex)];
-    return row[static_cast<std::size_t>(std::min<int>(count, static_cast<int>(row.size())) - 1)] * lines;
+    const std::vector<int>* row = tableRow(_tables.payTable, _tables.bonusSlotIndex, "payTable");
+    if (row == nullptr || row->empty()) {
+        return 0;
+    }
+    return (*row)[static_cast<std::size_t>(std::min<int>(count, static_cast<int>(row->size())) - 1)] * lines;
 }
 
 int SlotRules::fieldWin(const Field& field, int lines) const {
-    int total = scatterWin(field, lines);
+    const int onLines = linesWin(field, lines);
+    return scatterWin(field, lines) + onLines + (isFieldBonus(field) ? onLines : 0);
+}
+
+int SlotRules::fieldBonusWin(const Field& field, int lines) const {
+    return isFieldBonus(field) ? linesWin(field, lines) : 0;
+}
+
+bool SlotRules::isFieldBonus(const Field& field) const {
+    if (_tables.fieldBonusSlots.empty() || field.empty() || !contains(_tables.fieldBonusSlots, field[0])) {
+        return false;
+    }
+    for (const int symbol : field) {
+        if (symbol != field[0]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int SlotRules::linesWin(const Field& field, int lines) const {
+    int total = 0;
     const auto played = static_cast<std::size_t>(std::min(lines, allLines()));
     const auto reelCount = static_cast<std::size_t>(_tables.reels);
     std::array<int, MAX_REELS> cellsOfLine{};
@@ -313,7 +341,7 @@ SlotRules::Field SlotRules::drawLosingField(GameProperties&) const {
 SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percentage, double maxWin,
                                             int denomination) const {
     Outcome outcome;
-    const double p = Common::rand(false);
+    const double p = Common::rand(_tables.plainDraws);
     Field result;
     if (game.freeGames == 0 && p < forcedLossThreshold(percentage)) {
         outcome.forcedLoss = true;
@@ -322,7 +350,7 @@ SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percent
         bool accepted = false;
         while (!accepted && outcome.candidates < MAX_CANDIDATES) {
             ++outcome.candidates;
-            result = drawCandidate(game, false);
+            result = drawCandidate(game, _tables.plainDraws);
             accepted = static_cast<double>(candidateValue(game, result, denomination)) <= maxWin;
         }
         if (!accepted) {
@@ -334,4 +362,29 @@ SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percent
     applyWin(game, game.slots);
     awardFreeGames(game, game.slots);
     return outcome;
+}
+
+SlotRules::Tables SlotRules::referenceTables() {
+    Tables t;
+    t.reels = 5;
+    t.distributionArray = {40, 40, 40, 40, 30, 30, 25, 25, 22, 16, 16, 12, 9};
+    t.bonusSlotAdd = 10;
+    t.bonusSlotIndex = 12;
+    t.wildSlotIndex = 11;
+    t.freeGames = 15;
+    t.bonusMulti = 3;
+    t.nullSlotsDivisor = 131;
+    t.payTable = {
+        {0, 2, 5, 25, 100},   {0, 0, 5, 25, 100},   {0, 0, 5, 25, 100},   {0, 0, 5, 25, 100},
+        {0, 0, 10, 50, 125},  {0, 0, 10, 50, 125},  {0, 0, 15, 75, 250},  {0, 0, 15, 75, 250},
+        {0, 0, 20, 100, 400}, {0, 2, 25, 125, 750}, {0, 2, 25, 125, 750}, {0, 10, 250, 2500, 9000},
+        {0, 2, 5, 20, 500},
+    };
+    t.payLines = {
+        {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2},
+        {1, 0, 0, 0, 1}, {1, 2, 2, 2, 1}, {0, 0, 1, 2, 2}, {2, 2, 1, 0, 0},
+    };
+    t.wildMultiplier = 2;
+    t.budgetShare = BudgetShare::PERCENTAGE_FIRST;
+    return t;
 }
