@@ -1,8 +1,6 @@
 // The tables and screen values that the three-reel classics share.
 #include "games/classic/ThreeReelClassic.h"
 
-#include "shell/Common.h"
-
 #include <utility>
 
 SlotRules::Tables three_reel::tables(std::vector<int> weights, std::vector<int> prevalent,
@@ -27,23 +25,22 @@ SlotRules::Tables three_reel::tables(std::vector<int> weights, std::vector<int> 
 
 SlotGame::Config three_reel::config(const std::string& title, const std::vector<int>& combsTimeoutIndexes,
                                     bool winLook) {
-    SlotGame::Config c;
+    // The common sounds, rings, stop counters, bounce and timings of the template, on a smaller field.
+    SlotGame::Config c = SlotGame::commonSoundsConfig();
     c.title = title;
-    c.stopScrollingArray = {1, 4, 7, 10, 13};
-    c.scrollingReverseArray = {20, 12, 4, -4, -12, -20};
+    c.shortForm = "";
     c.scrollStepY = 48;
     c.slotDeltaX = 21;
     c.slotWidth = 124;
     c.slotHeight = 96;
-    c.combsSounds = {"Win0", "Win1", "Win2", "Win3", "Ring0", "Ring1", "Ring2"};
-    c.combsTimeouts = {579, 743, 1718, 4330, 1136, 2591, 3569};
+    c.combsTimeoutIndexes.clear();
     for (const int entry : combsTimeoutIndexes) {
         c.combsTimeoutIndexes.push_back({-1, -1, entry});
     }
-    c.rings = {{10000, 6}, {1000, 5}, {100, 4}};
     c.fieldBonusCombination = 5;
-    c.bets.assign(Common::halvaneBets.begin(), Common::halvaneBets.end());
     c.infoPagesClass = {title + "PayTable"};
+    c.waitShowBonusTimeout = 0;
+    c.waitHideBonusTimeout = 0;
     c.selectableLines = false;
     c.lineMarkClass = title + "Lines";
     c.payLabels = true;

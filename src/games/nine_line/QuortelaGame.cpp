@@ -23,6 +23,12 @@ SlotGame::Config QuortelaGame::quortelaConfig() {
     };
     c.rings = {{10000, 14}, {1000, 13}, {100, 12}};
     c.infoPagesClass = {"QuortelaPayTable", "QuortelaInfo"};
+    c.bonusMusic = BONUS_MUSIC;
+    c.freeSpinsKeepMusic = true;
+    c.seriesWinPrefix = "WIN ";
+    c.scatterLandingSound = "QTLBonusSlot";
+    // The award message has no sound of its own.
+    c.bonusAwardSound = false;
     c.waitShowBonusTimeout = 2000;
     c.waitHideBonusTimeout = 4100;
     return c;
@@ -33,8 +39,6 @@ QuortelaGame::QuortelaGame(GameClient& shell, GameProperties& record)
 
 void QuortelaGame::initBonusMessages() {
     SlotGame::initBonusMessages();
-    _seriesWin.attach(*this, "WIN ");
-    _seriesWin.setVisible(freeSpinPending());
     if (mainBonusMessageMc) {
         mainBonusMessageMc->onEnterFrame.connect(guarded([this] { bonusMessageEnterFrameListener(); }));
     }
@@ -45,37 +49,6 @@ void QuortelaGame::bonusMessageEnterFrameListener() {
     setText(mainBonusMessageMc->childAs<vx::TextField>("free_games_txt"), _bonusFreeGamesText);
 }
 
-void QuortelaGame::startReelSounds() {
-    if (game.freeGames == 0) {
-        SlotGame::startReelSounds();
-    }
-}
-
-void QuortelaGame::endReelSounds() {
-    if (game.freeGames > 0 && game.freeGame > 0) {
-        return;
-    }
-    SlotGame::endReelSounds();
-}
-
-std::string QuortelaGame::scatterLandingSound(int) const {
-    return "QTLBonusSlot";
-}
-
-void QuortelaGame::showWinnerPaid() {
-    SlotGame::showWinnerPaid();
-    _seriesWin.showWin(game.paid() + winnerPaid - totalWin);
-}
-
-void QuortelaGame::showBonusWin() {
-    SlotGame::showBonusWin();
-    _seriesWin.setVisible(true);
-}
-
-std::string QuortelaGame::bonusStartSound() const {
-    return "";
-}
-
 void QuortelaGame::showBonusMessage(int picture) {
     if (!mainBonusMessageMc) {
         return;
@@ -84,14 +57,8 @@ void QuortelaGame::showBonusMessage(int picture) {
     mainBonusMessageMc->gotoAndPlay(picture == BONUS_MESSAGE_END ? "f2" : "f1");
 }
 
-void QuortelaGame::startBonus() {
-    loopSound(BONUS_MUSIC);
-    SlotGame::startBonus();
-}
-
 void QuortelaGame::endBonus() {
     _bonusWinText = std::to_string(game.paid());
     _bonusFreeGamesText = std::to_string(game.freeGames);
     SlotGame::endBonus();
-    _seriesWin.setVisible(false);
 }

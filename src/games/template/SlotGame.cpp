@@ -139,6 +139,10 @@ void SlotGame::initBonusMessages() {
     if (redBonusMessageMc) {
         redBonusMessageMc->visible = freeSpinPending();
     }
+    if (_config.seriesWinPrefix) {
+        _seriesWin.attach(*this, *_config.seriesWinPrefix);
+        _seriesWin.setVisible(freeSpinPending());
+    }
 }
 
 int SlotGame::restoreStatus() {
@@ -474,6 +478,12 @@ void SlotGame::startScrolling() {
 }
 
 void SlotGame::startReelSounds() {
+    if (_config.freeSpinsKeepMusic && game.freeGames > 0) {
+        if (_config.freeSpinEndsOneShots) {
+            SoundManager::removeSimpleSounds();
+        }
+        return;
+    }
     stopAllSounds();
     loopSound("SoundReeling");
 }
@@ -488,6 +498,9 @@ void SlotGame::getScrollingGameResult() {
 }
 
 std::string SlotGame::scatterLandingSound(int scatterNumber) const {
+    if (!_config.scatterLandingSound.empty()) {
+        return _config.scatterLandingSound;
+    }
     return _config.shortForm + "BonusSlot" + std::to_string(scatterNumber);
 }
 
@@ -660,6 +673,9 @@ void SlotGame::stopScrolling() {
 }
 
 void SlotGame::endReelSounds() {
+    if (_config.freeSpinsKeepMusic && game.freeGames > 0 && game.freeGame > 0) {
+        return;
+    }
     stopAllSounds();
 }
 

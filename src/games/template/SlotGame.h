@@ -10,6 +10,7 @@
 // Config.
 #pragma once
 
+#include "games/template/SeriesWinClip.h"
 #include "games/template/SlotRules.h"
 #include "games/template/WinAction.h"
 #include "platform/MovieClip.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -163,6 +165,21 @@ public:
         std::int64_t infoPageAnimationInterval = 20;
         std::int64_t beginAutoPlayTimeout = 1000;
         double gambleLayerParkX = 640; // where the double-up layer waits, off the screen
+
+        // Free-games features several games share; the defaults are the template's own course.
+        std::string bonusMusic; // looped from each start of the free spins after a prompt; "" none
+        // A free spin starts no reel sound and its landing stops nothing, so the music plays on; with
+        // freeSpinEndsOneShots the start of a free spin still ends the one-shot sounds.
+        bool freeSpinsKeepMusic = false;
+        bool freeSpinEndsOneShots = false;
+        // The series-win clip, writing this before the amount ("" or "WIN "); none: the screen has no clip.
+        std::optional<std::string> seriesWinPrefix;
+        std::string
+            scatterLandingSound;     // one landing sound for every scatter reel; "" one per scatter number
+        bool bonusAwardSound = true; // the award and retrigger messages have their sound
+        std::string retriggerSound;  // the retrigger message's own sound; "" the award's
+        int waitShowRetriggerTimeout = 0; // how long a retrigger message stands; 0 as long as an award's
+        bool doubledPays = true; // the pay table also shows each plain row's pays with a wild in the run
     };
 
     // The reference game's reels, timings, sound tables and pages, which every game starts from a copy of.
@@ -260,6 +277,9 @@ protected:
     // calling showWinAnimation.
     virtual int showWinAction(int index);
     virtual void hideWinAction(int index);
+    // Plays a combination's sound of the presentation tables, after the ring that the win calls for, and
+    // gives the time of both in ms.
+    int playCombination(int combination, int win);
     // The label a winning cell's animation plays from, and the frame of a line action's boxes clip.
     virtual std::string cellAnimationLabel(const WinAction& action) const;
     virtual int lineMarkFrame(const WinAction& action) const;
@@ -327,6 +347,8 @@ protected:
     static void playSound(const std::string& libraryName, std::function<void()> onComplete = nullptr);
     static void loopSound(const std::string& libraryName);
     static void stopAllSounds();
+    // What the running series has won so far, the waiting action's win included.
+    int seriesWinSoFar() const;
     // The message frame of an idle screen: without credits, after double-ups, after a series, or ready.
     virtual int idleMessageFrame() const;
     void setMessageFrame(int frame);
@@ -416,5 +438,6 @@ private:
     int _gameStatus = GS_BUSY;
     bool _constructed = false;
     ControlRows _controls;
+    SeriesWinClip _seriesWin;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -37,6 +37,12 @@ void SlotGame::showBonusMessage(int picture) {
 }
 
 std::string SlotGame::bonusStartSound() const {
+    if (!_config.bonusAwardSound) {
+        return "";
+    }
+    if (isBonusRetrigger() && !_config.retriggerSound.empty()) {
+        return _config.retriggerSound;
+    }
     return "Sound" + _config.shortForm + "BonusStart";
 }
 
@@ -45,6 +51,9 @@ std::string SlotGame::bonusEndSound() const {
 }
 
 std::int64_t SlotGame::bonusMessageTimeout() const {
+    if (isBonusRetrigger() && _config.waitShowRetriggerTimeout > 0) {
+        return _config.waitShowRetriggerTimeout;
+    }
     return _config.waitShowBonusTimeout;
 }
 
@@ -66,6 +75,7 @@ void SlotGame::showBonusWin() {
     }
     holder.intervalsHolder().addTimeout(key("WaitBonus"), bonusMessageTimeout(),
                                         guarded([this] { waitBonus(); }));
+    _seriesWin.setVisible(true);
 }
 
 void SlotGame::waitBonus() {
@@ -80,6 +90,11 @@ void SlotGame::waitBonus() {
 }
 
 void SlotGame::startBonus() {
+    // The music starts from its beginning each time a prompt closes: at the first award and after every
+    // retrigger message, which stops it.
+    if (!_config.bonusMusic.empty()) {
+        loopSound(_config.bonusMusic);
+    }
     autoPlay = tmpAutoPlay;
     setGameStatus(GS_BUSY);
     if (autoPlay) {
@@ -118,6 +133,7 @@ void SlotGame::endBonus() {
     }
     holder.intervalsHolder().addTimeout(key("WaitBonus"), _config.waitHideBonusTimeout,
                                         guarded([this] { hideBonus(); }));
+    _seriesWin.setVisible(false);
 }
 
 void SlotGame::hideBonus() {

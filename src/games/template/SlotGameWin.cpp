@@ -225,12 +225,16 @@ int SlotGame::showWinAction(int index) {
     if (combination < 0) {
         return 0; // nothing pays there, so no action meets it
     }
+    return playCombination(combination, action.win);
+}
+
+int SlotGame::playCombination(int combination, int win) {
     int duration = tableEntry(_config.combsTimeouts, combination, 0, "combsTimeouts");
     const std::string sound =
         "Sound" + tableEntry(_config.combsSounds, combination, std::string("Win0"), "combsSounds");
     int ring = -1;
     for (const auto& [least, entry] : _config.rings) {
-        if (action.win >= least) {
+        if (win >= least) {
             ring = entry;
             break;
         }
@@ -275,7 +279,12 @@ void SlotGame::showWinnerPaid() {
     // The system writes the singular after every sum whose last digit is 1.
     const bool singular = winnerPaid % 10 == 1;
     setMessageText(std::to_string(winnerPaid) + " CREDIT" + (singular ? "" : "S") + " WON");
-    setText(winTxt, "WIN " + std::to_string(game.paid() + winnerPaid - totalWin));
+    setText(winTxt, "WIN " + std::to_string(seriesWinSoFar()));
+    _seriesWin.showWin(seriesWinSoFar());
+}
+
+int SlotGame::seriesWinSoFar() const {
+    return game.paid() + winnerPaid - totalWin;
 }
 
 void SlotGame::leadOnAfterWin(bool won) {
