@@ -12,27 +12,12 @@ SlotGame::Config AmbrethilGame::ambrethilConfig() {
     c.infoPagesClass = {"AmbrethilPayTable", "AmbrethilInfo"};
     c.waitShowBonusTimeout = 6100;
     c.waitHideBonusTimeout = 3500;
+    c.seriesWinPrefix = "";
     return c;
 }
 
 AmbrethilGame::AmbrethilGame(GameClient& holder, GameProperties& record)
     : SlotGame(holder, AmbrethilRules::instance(), record, ambrethilConfig()) {}
-
-void AmbrethilGame::initBonusMessages() {
-    SlotGame::initBonusMessages();
-    _seriesWin.attach(*this, "");
-    _seriesWin.setVisible(freeSpinPending());
-}
-
-void AmbrethilGame::showWinnerPaid() {
-    SlotGame::showWinnerPaid();
-    _seriesWin.showWin(game.paid() + winnerPaid - totalWin);
-}
-
-void AmbrethilGame::showBonusWin() {
-    SlotGame::showBonusWin();
-    _seriesWin.setVisible(true);
-}
 
 std::string AmbrethilGame::bonusStartSound() const {
     return isBonusRetrigger() ? "SoundAMBRBonusAdd" : "SoundAMBRBonusStart";
@@ -40,11 +25,6 @@ std::string AmbrethilGame::bonusStartSound() const {
 
 std::int64_t AmbrethilGame::bonusMessageTimeout() const {
     return isBonusRetrigger() ? waitShowAddBonusTimeout : config().waitShowBonusTimeout;
-}
-
-void AmbrethilGame::endBonus() {
-    SlotGame::endBonus();
-    _seriesWin.setVisible(false);
 }
 
 void AmbrethilGame::initPayTable(const vx::ClipPtr& page) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "games/nine_line/AmbrethilRules.h"
-#include "games/nine_line/SeriesWinClip.h"
 #include "games/template/RulesFacade.h"
 #include "games/template/SlotGame.h"
 
@@ -22,16 +21,9 @@ public:
     AmbrethilGame(GameClient& holder, GameProperties& record);
 
 protected:
-    void initBonusMessages() override;
-    void showWinnerPaid() override;
-    void showBonusWin() override;
     // A retrigger has its own sound and a shorter wait than the first award.
     std::string bonusStartSound() const override;
     std::int64_t bonusMessageTimeout() const override;
-    void endBonus() override;
     // Plain pays only: the scatter row in total bets, every other row, the wild's included, per line.
     void initPayTable(const vx::ClipPtr& page) override;
-
-private:
-    SeriesWinClip _seriesWin;
 };

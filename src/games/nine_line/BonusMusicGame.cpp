@@ -1,4 +1,4 @@
-// The configuration and the sound and series-win steps that game ids 3 and 69 share.
+// The configuration and the free spins' sounds that game ids 3 and 69 share.
 #include "games/nine_line/BonusMusicGame.h"
 
 #include "games/nine_line/MariviqueGame.h"
@@ -7,6 +7,15 @@
 
 #include <utility>
 
+namespace {
+
+SlotGame::Config withMusic(SlotGame::Config config, std::string bonusMusic) {
+    config.bonusMusic = std::move(bonusMusic);
+    return config;
+}
+
+} // namespace
+
 SlotGame::Config BonusMusicGame::bonusMusicConfig(const std::string& title, const std::string& shortForm) {
     Config c = MariviqueGame::commonSoundsConfig();
     c.title = title;
@@ -14,18 +23,13 @@ SlotGame::Config BonusMusicGame::bonusMusicConfig(const std::string& title, cons
     c.infoPagesClass = {title + "PayTable", title + "Info"};
     c.waitShowBonusTimeout = 5700;
     c.waitHideBonusTimeout = 3800;
+    c.seriesWinPrefix = "";
     return c;
 }
 
 BonusMusicGame::BonusMusicGame(GameClient& holder, const SlotRules& rules, GameProperties& record,
                                Config config, std::string bonusMusic)
-    : SlotGame(holder, rules, record, std::move(config)), _bonusMusic(std::move(bonusMusic)) {}
-
-void BonusMusicGame::initBonusMessages() {
-    SlotGame::initBonusMessages();
-    _seriesWin.attach(*this, "");
-    _seriesWin.setVisible(freeSpinPending());
-}
+    : SlotGame(holder, rules, record, withMusic(std::move(config), std::move(bonusMusic))) {}
 
 void BonusMusicGame::startReelSounds() {
     if (game.freeGames > 0) {
@@ -33,31 +37,4 @@ void BonusMusicGame::startReelSounds() {
         return;
     }
     SlotGame::startReelSounds();
-}
-
-void BonusMusicGame::endReelSounds() {
-    if (game.freeGame > 0) {
-        return;
-    }
-    SlotGame::endReelSounds();
-}
-
-void BonusMusicGame::showWinnerPaid() {
-    SlotGame::showWinnerPaid();
-    _seriesWin.showWin(game.paid() + winnerPaid - totalWin);
-}
-
-void BonusMusicGame::showBonusWin() {
-    SlotGame::showBonusWin();
-    _seriesWin.setVisible(true);
-}
-
-void BonusMusicGame::startBonus() {
-    loopSound(_bonusMusic);
-    SlotGame::startBonus();
-}
-
-void BonusMusicGame::endBonus() {
-    SlotGame::endBonus();
-    _seriesWin.setVisible(false);
 }

@@ -2,7 +2,6 @@
 // bonus music looping through the free spins and a clip that follows the series' win.
 #pragma once
 
-#include "games/nine_line/SeriesWinClip.h"
 #include "games/template/SlotGame.h"
 
 #include <string>
@@ -17,19 +16,6 @@ protected:
     BonusMusicGame(GameClient& holder, const SlotRules& rules, GameProperties& record, Config config,
                    std::string bonusMusic);
 
-    void initBonusMessages() override;
-    // Free spins keep the music: they end only the one-shot sounds and start no reel sound.
+    // Free spins keep the music but end the one-shot sounds still playing.
     void startReelSounds() override;
-    // The landing of a free spin stops nothing, so the music plays on into its presentation.
-    void endReelSounds() override;
-    void showWinnerPaid() override;
-    void showBonusWin() override;
-    // The music starts from its beginning each time a prompt closes: at the first award and after every
-    // retrigger message, which stops it.
-    void startBonus() override;
-    void endBonus() override;
-
-private:
-    std::string _bonusMusic;
-    SeriesWinClip _seriesWin;
 };

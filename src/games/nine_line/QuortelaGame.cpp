@@ -25,6 +25,8 @@ SlotGame::Config QuortelaGame::quortelaConfig() {
     c.infoPagesClass = {"QuortelaPayTable", "QuortelaInfo"};
     c.waitShowBonusTimeout = 2000;
     c.waitHideBonusTimeout = 4100;
+    c.bonusMusic = BONUS_MUSIC;
+    c.seriesWinPrefix = "WIN ";
     return c;
 }
 
@@ -33,8 +35,6 @@ QuortelaGame::QuortelaGame(GameClient& holder, GameProperties& record)
 
 void QuortelaGame::initBonusMessages() {
     SlotGame::initBonusMessages();
-    _seriesWin.attach(*this, "WIN ");
-    _seriesWin.setVisible(freeSpinPending());
     if (mainBonusMessageMc) {
         mainBonusMessageMc->onEnterFrame.connect(guarded([this] { bonusMessageEnterFrameListener(); }));
     }
@@ -45,31 +45,8 @@ void QuortelaGame::bonusMessageEnterFrameListener() {
     setText(mainBonusMessageMc->childAs<vx::TextField>("free_games_txt"), _bonusFreeGamesText);
 }
 
-void QuortelaGame::startReelSounds() {
-    if (game.freeGames == 0) {
-        SlotGame::startReelSounds();
-    }
-}
-
-void QuortelaGame::endReelSounds() {
-    if (game.freeGames > 0 && game.freeGame > 0) {
-        return;
-    }
-    SlotGame::endReelSounds();
-}
-
 std::string QuortelaGame::scatterLandingSound(int) const {
     return "QTLBonusSlot";
-}
-
-void QuortelaGame::showWinnerPaid() {
-    SlotGame::showWinnerPaid();
-    _seriesWin.showWin(game.paid() + winnerPaid - totalWin);
-}
-
-void QuortelaGame::showBonusWin() {
-    SlotGame::showBonusWin();
-    _seriesWin.setVisible(true);
 }
 
 std::string QuortelaGame::bonusStartSound() const {
@@ -84,14 +61,8 @@ void QuortelaGame::showBonusMessage(int picture) {
     mainBonusMessageMc->gotoAndPlay(picture == BONUS_MESSAGE_END ? "f2" : "f1");
 }
 
-void QuortelaGame::startBonus() {
-    loopSound(BONUS_MUSIC);
-    SlotGame::startBonus();
-}
-
 void QuortelaGame::endBonus() {
     _bonusWinText = std::to_string(game.paid());
     _bonusFreeGamesText = std::to_string(game.freeGames);
     SlotGame::endBonus();
-    _seriesWin.setVisible(false);
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "games/nine_line/QuortelaRules.h"
-#include "games/nine_line/SeriesWinClip.h"
 #include "games/template/RulesFacade.h"
 #include "games/template/SlotGame.h"
 
@@ -26,26 +25,17 @@ public:
 
 protected:
     void initBonusMessages() override;
-    // Free spins neither stop a sound nor start the reel sound: the music plays on while the reels turn.
-    void startReelSounds() override;
-    void endReelSounds() override;
     std::string scatterLandingSound(int scatterNumber) const override;
-    void showWinnerPaid() override;
-    void showBonusWin() override;
     // The award message has no sound of its own.
     std::string bonusStartSound() const override;
     // The message plays its segment from "f1" for an award or a retrigger, from "f2" for the end.
     void showBonusMessage(int picture) override;
-    // The music starts from its beginning each time a prompt closes: at the first award and after every
-    // retrigger message, which stops it.
-    void startBonus() override;
     void endBonus() override;
 
 private:
     // Writes both texts into the free-games message on every frame that holds their fields.
     void bonusMessageEnterFrameListener();
 
-    SeriesWinClip _seriesWin;
     std::string _bonusWinText;
     std::string _bonusFreeGamesText;
 };

@@ -138,6 +138,10 @@ void SlotGame::initBonusMessages() {
     if (redBonusMessageMc) {
         redBonusMessageMc->visible = freeSpinPending();
     }
+    if (_config.seriesWinPrefix) {
+        _seriesWin.attach(*this, *_config.seriesWinPrefix);
+        _seriesWin.setVisible(freeSpinPending());
+    }
 }
 
 int SlotGame::restoreStatus() {
@@ -448,6 +452,9 @@ void SlotGame::startScrolling() {
 }
 
 void SlotGame::startReelSounds() {
+    if (!_config.bonusMusic.empty() && game.freeGames > 0) {
+        return;
+    }
     stopAllSounds();
     loopSound("SoundReeling");
 }
@@ -634,6 +641,9 @@ void SlotGame::stopScrolling() {
 }
 
 void SlotGame::endReelSounds() {
+    if (!_config.bonusMusic.empty() && game.freeGame > 0) {
+        return;
+    }
     stopAllSounds();
 }
 

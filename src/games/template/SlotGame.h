@@ -10,6 +10,7 @@
 // Config.
 #pragma once
 
+#include "games/template/SeriesWinClip.h"
 #include "games/template/SlotRules.h"
 #include "games/template/WinAction.h"
 #include "platform/MovieClip.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -136,6 +138,14 @@ public:
         // A spin that awards free games without a scatter pay shows a last action "BONUS PAYS" with no
         // amount, sound or time of its own, and its scatter cells win.
         bool bonusAction = false;
+
+        // Free games: the series' looping music (a library name), started as each prompt closes and playing
+        // on through the free spins, which start no reel sound and whose landings stop no sound; empty: free
+        // spins sound as paid ones do.
+        std::string bonusMusic;
+        // The series-win clip `win_bonus_message_mc` shows the running series' win after this prefix, from
+        // an award to the end of its series; none: the screen's clip, if any, is left alone.
+        std::optional<std::string> seriesWinPrefix;
 
         std::vector<int> bets; // the bet-per-line ladder
         std::vector<std::string> infoPagesClass;
@@ -390,5 +400,6 @@ private:
     int _gameStatus = GS_BUSY;
     bool _constructed = false;
     ControlRows _controls;
+    SeriesWinClip _seriesWin;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

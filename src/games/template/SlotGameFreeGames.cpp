@@ -66,6 +66,7 @@ void SlotGame::showBonusWin() {
     }
     holder.intervalsHolder().addTimeout(key("WaitBonus"), bonusMessageTimeout(),
                                         guarded([this] { waitBonus(); }));
+    _seriesWin.setVisible(true);
 }
 
 void SlotGame::waitBonus() {
@@ -80,6 +81,11 @@ void SlotGame::waitBonus() {
 }
 
 void SlotGame::startBonus() {
+    // From its beginning each time a prompt closes: at the first award and after every retrigger message,
+    // which stops it.
+    if (!_config.bonusMusic.empty()) {
+        loopSound(_config.bonusMusic);
+    }
     autoPlay = tmpAutoPlay;
     setGameStatus(GS_BUSY);
     if (autoPlay) {
@@ -118,6 +124,7 @@ void SlotGame::endBonus() {
     }
     holder.intervalsHolder().addTimeout(key("WaitBonus"), _config.waitHideBonusTimeout,
                                         guarded([this] { hideBonus(); }));
+    _seriesWin.setVisible(false);
 }
 
 void SlotGame::hideBonus() {

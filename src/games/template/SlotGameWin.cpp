@@ -253,6 +253,7 @@ void SlotGame::showWinnerPaid() {
     const bool singular = winnerPaid % 10 == 1;
     setMessageText(std::to_string(winnerPaid) + " CREDIT" + (singular ? "" : "S") + " WON");
     setText(winTxt, "WIN " + std::to_string(game.paid() + winnerPaid - totalWin));
+    _seriesWin.showWin(game.paid() + winnerPaid - totalWin);
 }
 
 void SlotGame::leadOnAfterWin(bool won) {

@@ -1,5 +1,5 @@
 // Showing, hiding and writing the series-win clip.
-#include "games/nine_line/SeriesWinClip.h"
+#include "games/template/SeriesWinClip.h"
 
 void SeriesWinClip::attach(const vx::DisplayObject& screen, std::string prefix) {
     _clip = screen.childAs<vx::MovieClip>("win_bonus_message_mc");
