@@ -28,6 +28,8 @@
 #include "games/odd_reel/OstrevanGame.h"
 #include "games/odd_reel/OstrevanProperties.h"
 #include "games/odd_reel/OstrevanRules.h"
+#include "games/odd_reel/RavendorGame.h"
+#include "games/odd_reel/RavendorProperties.h"
 #include "games/template/GameProperties.h"
 
 #include <memory>
@@ -76,6 +78,7 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5, GameFamily::NineLine),
         row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1, GameFamily::Classic),
         row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1, GameFamily::Classic),
+        row<RavendorGame, RavendorProperties, RavendorRules>(13, "Ravendor", "RVD", 1, GameFamily::OddReel),
         row<OstrevanGame, OstrevanProperties, OstrevanRules>(14, "Ostrevan", "OSV", 1, GameFamily::OddReel),
         row<DroskelGame, DroskelProperties, DroskelRules>(15, "Droskel", "DRK", 1, GameFamily::OddReel),
         row<VesmiraGame, VesmiraProperties, VesmiraRules>(66, "Vesmira", "VSM", 2, GameFamily::AlteredReels),

@@ -27,14 +27,6 @@ struct TestRecord : GameProperties {
     TestRecord() : GameProperties({}, 1, Field(15, 0)) {}
 };
 
-Field fieldOf(std::initializer_list<std::array<int, 3>> columns) {
-    Field field;
-    for (const auto& c : columns) {
-        field.insert(field.end(), c.begin(), c.end());
-    }
-    return field;
-}
-
 int bonusCount(const Field& field) {
     return static_cast<int>(std::count(field.begin(), field.end(), B));
 }

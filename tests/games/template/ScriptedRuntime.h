@@ -9,6 +9,8 @@
 #include "shell/Common.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -48,6 +50,15 @@ struct ScriptedRuntime {
         Common::rand(false);
     }
 };
+
+// Builds a field from its columns, rows 0 to 2 each.
+inline SlotRules::Field fieldOf(std::initializer_list<std::array<int, SlotRules::ROWS>> columns) {
+    SlotRules::Field field;
+    for (const auto& c : columns) {
+        field.insert(field.end(), c.begin(), c.end());
+    }
+    return field;
+}
 
 // The uniform number that makes randRange(0, range − 1) give index.
 inline double numberForIndex(int index, int range) {

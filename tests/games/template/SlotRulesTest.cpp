@@ -35,15 +35,6 @@ struct TestRecord : GameProperties {
         : GameProperties(std::move(onSave), 1, Field(15, 0)) {}
 };
 
-// Builds a field from its five columns, rows 0 to 2 each.
-Field fieldOf(std::initializer_list<std::array<int, 3>> columns) {
-    Field field;
-    for (const auto& c : columns) {
-        field.insert(field.end(), c.begin(), c.end());
-    }
-    return field;
-}
-
 // No line pays: reels 1 and 2 share no symbol and hold no wild.
 const Field LOSING = fieldOf({{1, 2, 3}, {4, 5, 6}, {7, 8, 0}, {9, 10, 1}, {2, 3, 4}});
 // Line 1 (the middle row) is 4, 4, 4, 1, 2: three of symbol 4, 10 bets per line; nothing else pays on line 1.
