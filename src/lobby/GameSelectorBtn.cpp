@@ -17,9 +17,8 @@ vx::ClipPtr requireClip(const vx::ClipPtr& parent, const std::string& name) {
 
 } // namespace
 
-GameSelectorBtn::GameSelectorBtn(int gameId, GameClient& holder, bool comingSoon)
-    : comingSoon(comingSoon), _gameId(gameId), _holder(holder),
-      _mc(AssetRegistry::createClip("GameSelectorBtn")) {
+GameSelectorBtn::GameSelectorBtn(int gameId, GameClient& holder, bool soon)
+    : comingSoon(soon), _gameId(gameId), _holder(holder), _mc(AssetRegistry::createClip("GameSelectorBtn")) {
     name = "game_btn";
     _mc->name = "art_mc";
     _mc->gotoAndStop(FRAME_NORMAL);

@@ -22,9 +22,9 @@ public:
 struct SoundDef {
     std::string name;
     std::int64_t lengthMs = 100;
-    double frequency = 440;  // Hz of the synthesized tone
-    double endFrequency = 0; // 0 keeps the frequency; else a sweep to it
-    double volume = 0.3;     // 0..1
+    double frequency = 440;    // Hz of the synthesized tone
+    double endFrequency = 0;   // 0 keeps the frequency; else a sweep to it
+    double volume = 0.3;       // 0..1
     std::string wave = "sine"; // "sine", "square", "triangle", "noise"
 };
 

@@ -20,20 +20,20 @@ using DisplayPtr = std::shared_ptr<DisplayObject>;
 struct Shape {
     enum class Kind { Rect, RoundRect, Ellipse, Line, Text };
     Kind kind = Kind::Rect;
-    Rect rect;              // bounds; for a line, from (x, y) to (x + width, y + height)
-    Color fill = 0;         // 0 alpha means no fill
-    Color stroke = 0;       // 0 alpha means no outline
+    Rect rect;        // bounds; for a line, from (x, y) to (x + width, y + height)
+    Color fill = 0;   // 0 alpha means no fill
+    Color stroke = 0; // 0 alpha means no outline
     double strokeWidth = 1;
-    double radius = 0;      // corner radius of a rounded rectangle
-    std::string text;       // a static text drawn in rect
+    double radius = 0; // corner radius of a rounded rectangle
+    std::string text;  // a static text drawn in rect
     double fontSize = 16;
     bool bold = false;
-    int align = 0;          // 0 left, 1 centre, 2 right
+    int align = 0; // 0 left, 1 centre, 2 right
 };
 
 struct PointerEvent {
-    Point stage;       // position on the stage
-    Point local;       // position in the target's coordinates
+    Point stage; // position on the stage
+    Point local; // position in the target's coordinates
     DisplayObject* target = nullptr;
 };
 
@@ -85,11 +85,11 @@ public:
     // Children in depth order, the last on top.
     // Adding moves the child from any earlier parent (raising its removal first; a new depth under the same
     // parent raises nothing); null, the object itself or one of its ancestors throws std::invalid_argument.
-    void addChild(const DisplayPtr& child);           // moves it from any earlier parent to the top
+    void addChild(const DisplayPtr& child); // moves it from any earlier parent to the top
     void addChildAt(const DisplayPtr& child, std::size_t index); // an index past the end puts it on top
-    void removeChild(const DisplayPtr& child);        // an absent child is harmless
+    void removeChild(const DisplayPtr& child);                   // an absent child is harmless
     void removeChild(DisplayObject* child);
-    void removeChildAt(std::size_t index);            // an index past the end is harmless
+    void removeChildAt(std::size_t index); // an index past the end is harmless
     void removeAllChildren();
     void removeFromParent();
     DisplayPtr childByName(const std::string& name) const;
@@ -101,8 +101,7 @@ public:
     // Follows child names joined by "/" ("screen_mc/page_frame_mc"), the first child of a name at each step;
     // none when a step is missing.
     DisplayPtr find(const std::string& path) const;
-    template <class T>
-    std::shared_ptr<T> childAs(const std::string& path) const {
+    template <class T> std::shared_ptr<T> childAs(const std::string& path) const {
         return std::dynamic_pointer_cast<T>(find(path));
     }
 

@@ -20,8 +20,10 @@ struct Rect {
     bool empty() const { return width <= 0 || height <= 0; }
     bool contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
     Rect united(const Rect& o) const {
-        if (empty()) return o;
-        if (o.empty()) return *this;
+        if (empty())
+            return o;
+        if (o.empty())
+            return *this;
         double l = std::min(x, o.x), t = std::min(y, o.y);
         double r = std::max(x + width, o.x + o.width), b = std::max(y + height, o.y + o.height);
         return {l, t, r - l, b - t};
@@ -29,7 +31,8 @@ struct Rect {
     Rect intersected(const Rect& o) const {
         double l = std::max(x, o.x), t = std::max(y, o.y);
         double r = std::min(x + width, o.x + o.width), b = std::min(y + height, o.y + o.height);
-        if (r <= l || b <= t) return {};
+        if (r <= l || b <= t)
+            return {};
         return {l, t, r - l, b - t};
     }
 };
@@ -43,13 +46,17 @@ struct Transform {
 
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Transform then(const Transform& outer) const {
-        return {outer.a * a + outer.c * b, outer.b * a + outer.d * b,
-                outer.a * c + outer.c * d, outer.b * c + outer.d * d,
-                outer.a * tx + outer.c * ty + outer.tx, outer.b * tx + outer.d * ty + outer.ty};
+        return {outer.a * a + outer.c * b,
+                outer.b * a + outer.d * b,
+                outer.a * c + outer.c * d,
+                outer.b * c + outer.d * d,
+                outer.a * tx + outer.c * ty + outer.tx,
+                outer.b * tx + outer.d * ty + outer.ty};
     }
     Transform inverse() const {
         double det = a * d - b * c;
-        if (det == 0) return {};
+        if (det == 0)
+            return {};
         double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }

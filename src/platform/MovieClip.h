@@ -1,4 +1,5 @@
-// Clips with numbered and labelled frames, frame scripts, timeline playback and children that differ by frame.
+// Clips with numbered and labelled frames, frame scripts, timeline playback and children that differ by
+// frame.
 #pragma once
 
 #include "platform/DisplayObject.h"
@@ -43,7 +44,7 @@ class MovieClip : public DisplayObject {
 public:
     static constexpr int MAX_FRAME_DEPTH = 16;
 
-    MovieClip();                          // one empty frame
+    MovieClip();                           // one empty frame
     explicit MovieClip(Timeline timeline); // shows frame 1, playing when it has more than one frame
     const char* kind() const override { return "clip"; }
 

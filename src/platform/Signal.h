@@ -1,4 +1,5 @@
-// A list of listeners for one kind of event, with the delivery rules every event source of the runtime follows.
+// A list of listeners for one kind of event, with the delivery rules every event source of the runtime
+// follows.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,7 @@ using ListenerToken = std::uint64_t;
 // - connecting with an identity that is already connected has no effect and returns the existing token
 //   (std::function has no equality, so the caller names the listener when it needs that rule);
 // - tokens are never reused.
-template <class... Args>
-class Signal {
+template <class... Args> class Signal {
 public:
     using Listener = std::function<void(Args...)>;
 

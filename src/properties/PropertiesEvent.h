@@ -25,8 +25,8 @@ public:
         std::string error;
     };
 
-    explicit PropertiesEvent(Kind kind) : kind(kind) {}
-    PropertiesEvent(Kind kind, Data data) : kind(kind), data(std::move(data)) {}
+    explicit PropertiesEvent(Kind what) : kind(what) {}
+    PropertiesEvent(Kind what, Data with) : kind(what), data(std::move(with)) {}
 
     Kind kind;
     Data data;

@@ -5,13 +5,13 @@
 #include "platform/AssetLibrary.h"
 #include "platform/DebugSink.h"
 #include "platform/EventLoop.h"
-#include "platform/FakeBillingService.h"
-#include "platform/FakeNotificationService.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
 #include "platform/Sound.h"
 #include "platform/Stage.h"
 #include "platform/WallClock.h"
+#include "support/FakeBillingService.h"
+#include "support/FakeNotificationService.h"
 
 #include <filesystem>
 

@@ -1,15 +1,13 @@
 // The reference tables with this game's budget share.
 #include "games/altered_reels/BevanesseRules.h"
 
-#include "games/nine_line/MariviqueRules.h"
-
 const BevanesseRules& BevanesseRules::instance() {
     static const BevanesseRules rules;
     return rules;
 }
 
 SlotRules::Tables BevanesseRules::stagedRevealTables() {
-    Tables t = MariviqueRules::referenceTables();
+    Tables t = SlotRules::referenceTables();
     t.budgetShare = BudgetShare::PRODUCT_FIRST;
     return t;
 }

@@ -4,7 +4,6 @@
 
 #include "games/altered_reels/BevanesseGame.h"
 #include "games/altered_reels/VesmiraGame.h"
-#include "games/nine_line/MariviqueGame.h"
 #include "games/template/GameProperties.h"
 #include "shell/GameClient.h"
 #include "shell/IntervalsHolder.h"
@@ -17,7 +16,7 @@ constexpr int ROWS = SlotRules::ROWS;
 } // namespace
 
 template <class Names> SlotGame::Config StagedRevealGame<Names>::stagedRevealConfig() {
-    Config c = MariviqueGame::commonSoundsConfig();
+    Config c = SlotGame::commonSoundsConfig();
     c.title = Names::title;
     c.shortForm = Names::shortForm;
     c.infoPagesClass = {c.title + "PayTable", c.title + "Info"};

@@ -6,6 +6,7 @@
 
 #include "games/altered_reels/StagedReveal.h"
 #include "games/template/RulesFacade.h"
+#include "games/template/SeriesWinClip.h"
 #include "games/template/SlotGame.h"
 
 #include <string>

@@ -1,11 +1,10 @@
 // Brayloft's configuration and its own steps.
 #include "games/classic/BrayloftGame.h"
 
-#include "games/nine_line/MariviqueGame.h"
 #include "shell/GameClient.h"
 
 SlotGame::Config BrayloftGame::brayloftConfig() {
-    Config c = MariviqueGame::commonSoundsConfig();
+    Config c = SlotGame::commonSoundsConfig();
     c.title = "Brayloft";
     c.shortForm = "";
     c.scatterLandingSounds = false;

@@ -16,8 +16,8 @@ SlotGame::Config AmbrethilGame::ambrethilConfig() {
     return c;
 }
 
-AmbrethilGame::AmbrethilGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, AmbrethilRules::instance(), record, ambrethilConfig()) {}
+AmbrethilGame::AmbrethilGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, AmbrethilRules::instance(), record, ambrethilConfig()) {}
 
 std::string AmbrethilGame::bonusStartSound() const {
     return isBonusRetrigger() ? "SoundAMBRBonusAdd" : "SoundAMBRBonusStart";
@@ -34,8 +34,8 @@ void AmbrethilGame::initPayTable(const vx::ClipPtr& page) {
         const int stake = scatter ? game.betPerLine * game.lines : game.betPerLine;
         const std::vector<int>& pays = tables.payTable[symbol];
         for (std::size_t count = 1; count <= pays.size(); ++count) {
-            const std::string name = "slot_" + std::to_string(symbol) + "_" + std::to_string(count) + "_txt";
-            setText(fieldNamed(*page, name), std::to_string(pays[count - 1] * stake));
+            const std::string field = "slot_" + std::to_string(symbol) + "_" + std::to_string(count) + "_txt";
+            setText(fieldNamed(*page, field), std::to_string(pays[count - 1] * stake));
         }
     }
 }

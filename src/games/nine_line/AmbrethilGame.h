@@ -4,6 +4,7 @@
 
 #include "games/nine_line/AmbrethilRules.h"
 #include "games/template/RulesFacade.h"
+#include "games/template/SeriesWinClip.h"
 #include "games/template/SlotGame.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ public:
 
     static Config ambrethilConfig();
 
-    AmbrethilGame(GameClient& holder, GameProperties& record);
+    AmbrethilGame(GameClient& shell, GameProperties& record);
 
 protected:
     // A retrigger has its own sound and a shorter wait than the first award.

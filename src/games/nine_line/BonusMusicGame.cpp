@@ -27,9 +27,9 @@ SlotGame::Config BonusMusicGame::bonusMusicConfig(const std::string& title, cons
     return c;
 }
 
-BonusMusicGame::BonusMusicGame(GameClient& holder, const SlotRules& rules, GameProperties& record,
+BonusMusicGame::BonusMusicGame(GameClient& shell, const SlotRules& rules, GameProperties& record,
                                Config config, std::string bonusMusic)
-    : SlotGame(holder, rules, record, withMusic(std::move(config), std::move(bonusMusic))) {}
+    : SlotGame(shell, rules, record, withMusic(std::move(config), std::move(bonusMusic))) {}
 
 void BonusMusicGame::startReelSounds() {
     if (game.freeGames > 0) {

@@ -13,7 +13,7 @@ protected:
     // The design's tables and waits under a game's own title, short form and pages.
     static Config bonusMusicConfig(const std::string& title, const std::string& shortForm);
 
-    BonusMusicGame(GameClient& holder, const SlotRules& rules, GameProperties& record, Config config,
+    BonusMusicGame(GameClient& shell, const SlotRules& rules, GameProperties& record, Config config,
                    std::string bonusMusic);
 
     // Free spins keep the music but end the one-shot sounds still playing.

@@ -17,8 +17,8 @@ SlotGame::Config FelgardeGame::felgardeConfig() {
     return c;
 }
 
-FelgardeGame::FelgardeGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, FelgardeRules::instance(), record, felgardeConfig()) {}
+FelgardeGame::FelgardeGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, FelgardeRules::instance(), record, felgardeConfig()) {}
 
 void FelgardeGame::startReelSounds() {
     if (game.freeGames == 0) {

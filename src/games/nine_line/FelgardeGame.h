@@ -14,7 +14,7 @@ public:
 
     static Config felgardeConfig();
 
-    FelgardeGame(GameClient& holder, GameProperties& record);
+    FelgardeGame(GameClient& shell, GameProperties& record);
 
 protected:
     // Free spins neither stop a sound nor start the reel sound: the music plays on while the reels turn.

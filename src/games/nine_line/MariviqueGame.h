@@ -9,12 +9,6 @@ class GameClient;
 
 class MariviqueGame final : public SlotGame, public RulesFacade<MariviqueRules> {
 public:
-    // The reference game's reels, timings, sound tables and pages; the other nine-line games start from a
-    // copy of it.
-    static Config referenceConfig();
-    // The reference configuration with the shorter sound table several nine-line games share: the four
-    // common combination sounds for every symbol, the three rings after them.
-    static Config commonSoundsConfig();
-
-    MariviqueGame(GameClient& holder, GameProperties& record);
+    // Its configuration is the template's referenceConfig().
+    MariviqueGame(GameClient& shell, GameProperties& record);
 };

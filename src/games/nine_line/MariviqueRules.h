@@ -7,10 +7,7 @@
 class MariviqueRules final : public SlotRules, public RulesFacade<MariviqueRules> {
 public:
     static const MariviqueRules& instance();
-    // A fresh copy of the template's tables: 13 symbols, wild 11, scatter 12, nine lines, 15 free games at
-    // ×3.
-    static Tables referenceTables();
-
+    // Its tables are the template's referenceTables().
 private:
     MariviqueRules();
 };

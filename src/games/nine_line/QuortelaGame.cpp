@@ -30,8 +30,8 @@ SlotGame::Config QuortelaGame::quortelaConfig() {
     return c;
 }
 
-QuortelaGame::QuortelaGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, QuortelaRules::instance(), record, quortelaConfig()) {}
+QuortelaGame::QuortelaGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, QuortelaRules::instance(), record, quortelaConfig()) {}
 
 void QuortelaGame::initBonusMessages() {
     SlotGame::initBonusMessages();

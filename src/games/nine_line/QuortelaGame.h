@@ -5,6 +5,7 @@
 
 #include "games/nine_line/QuortelaRules.h"
 #include "games/template/RulesFacade.h"
+#include "games/template/SeriesWinClip.h"
 #include "games/template/SlotGame.h"
 
 #include <string>
@@ -17,7 +18,7 @@ public:
 
     static Config quortelaConfig();
 
-    QuortelaGame(GameClient& holder, GameProperties& record);
+    QuortelaGame(GameClient& shell, GameProperties& record);
 
     // The win and the free games of the last finished series on this screen, in decimal; empty before.
     const std::string& bonusWinText() const { return _bonusWinText; }

@@ -8,5 +8,5 @@ SlotGame::Config ThalveryGame::thalveryConfig() {
     return bonusMusicConfig("Thalvery", "THV");
 }
 
-ThalveryGame::ThalveryGame(GameClient& holder, GameProperties& record)
-    : BonusMusicGame(holder, ThalveryRules::instance(), record, thalveryConfig(), BONUS_MUSIC) {}
+ThalveryGame::ThalveryGame(GameClient& shell, GameProperties& record)
+    : BonusMusicGame(shell, ThalveryRules::instance(), record, thalveryConfig(), BONUS_MUSIC) {}

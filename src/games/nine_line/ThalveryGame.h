@@ -14,5 +14,5 @@ public:
 
     static Config thalveryConfig();
 
-    ThalveryGame(GameClient& holder, GameProperties& record);
+    ThalveryGame(GameClient& shell, GameProperties& record);
 };

@@ -8,5 +8,5 @@ SlotGame::Config WenderlooGame::wenderlooConfig() {
     return bonusMusicConfig("Wenderloo", "WDL");
 }
 
-WenderlooGame::WenderlooGame(GameClient& holder, GameProperties& record)
-    : BonusMusicGame(holder, WenderlooRules::instance(), record, wenderlooConfig(), BONUS_MUSIC) {}
+WenderlooGame::WenderlooGame(GameClient& shell, GameProperties& record)
+    : BonusMusicGame(shell, WenderlooRules::instance(), record, wenderlooConfig(), BONUS_MUSIC) {}

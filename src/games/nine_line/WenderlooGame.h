@@ -14,5 +14,5 @@ public:
 
     static Config wenderlooConfig();
 
-    WenderlooGame(GameClient& holder, GameProperties& record);
+    WenderlooGame(GameClient& shell, GameProperties& record);
 };

@@ -53,8 +53,8 @@ SlotGame::Config DroskelGame::droskelConfig() {
     return c;
 }
 
-DroskelGame::DroskelGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, DroskelRules::instance(), record, droskelConfig()) {}
+DroskelGame::DroskelGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, DroskelRules::instance(), record, droskelConfig()) {}
 
 void DroskelGame::showBackground(int frame) {
     if (auto background = childAs<vx::MovieClip>("background_mc")) {
@@ -74,14 +74,14 @@ void DroskelGame::initBonusMessages() {
     showBackground(BACKGROUND_PAID);
 }
 
-std::int64_t DroskelGame::playAnimation(const vx::ClipPtr& clip, const std::string& from) const {
-    if (!clip) {
+std::int64_t DroskelGame::playAnimation(const vx::ClipPtr& frameMc, const std::string& from) const {
+    if (!frameMc) {
         return 0;
     }
-    clip->gotoAndPlay(from);
+    frameMc->gotoAndPlay(from);
     // The whole timeline, so that the reels start once every started animation has played out.
     const int fps = std::max(1, vx::Runtime::current().loop->frameRate());
-    return static_cast<std::int64_t>(std::ceil(clip->totalFrames() * 1000.0 / fps));
+    return static_cast<std::int64_t>(std::ceil(frameMc->totalFrames() * 1000.0 / fps));
 }
 
 vx::ClipPtr DroskelGame::cellArt(int cell) const {
@@ -98,13 +98,13 @@ void DroskelGame::startScrolling() {
         if (frames) {
             for (int reel = 0; reel < REELS; ++reel) {
                 const int entry = (*frames)[static_cast<std::size_t>(reel)];
-                const vx::ClipPtr& clip = bonusFramesSlots[static_cast<std::size_t>(reel)];
-                if (entry == 0 || !clip) {
+                const vx::ClipPtr& frameMc = bonusFramesSlots[static_cast<std::size_t>(reel)];
+                if (entry == 0 || !frameMc) {
                     continue;
                 }
                 const int cell = reel * ROWS + std::abs(entry) - 1;
                 if (!isPerson(game.slots[static_cast<std::size_t>(cell)])) {
-                    wait = std::max(wait, playAnimation(clip, "2"));
+                    wait = std::max(wait, playAnimation(frameMc, "2"));
                 }
             }
         }
@@ -131,10 +131,10 @@ void DroskelGame::startScrolling() {
 }
 
 void DroskelGame::removeFrameClip(int reel) {
-    vx::ClipPtr& clip = bonusFramesSlots[static_cast<std::size_t>(reel)];
-    if (clip) {
-        clip->removeFromParent();
-        clip.reset();
+    vx::ClipPtr& frameMc = bonusFramesSlots[static_cast<std::size_t>(reel)];
+    if (frameMc) {
+        frameMc->removeFromParent();
+        frameMc.reset();
     }
 }
 
@@ -153,12 +153,13 @@ void DroskelGame::continueStartScrolling() {
             if (entry == 0 || !slotsLayer) {
                 continue;
             }
-            vx::ClipPtr clip = AssetRegistry::createClip(entry > 0 ? "DroskelWomanFrame" : "DroskelManFrame");
-            clip->gotoAndStop(1);
-            clip->x = (config().slotWidth + config().slotDeltaX) * reel;
-            clip->y = config().slotHeight * (std::abs(entry) - 1);
-            slotsLayer->addChild(clip);
-            bonusFramesSlots[static_cast<std::size_t>(reel)] = clip;
+            vx::ClipPtr frameMc =
+                AssetRegistry::createClip(entry > 0 ? "DroskelWomanFrame" : "DroskelManFrame");
+            frameMc->gotoAndStop(1);
+            frameMc->x = (config().slotWidth + config().slotDeltaX) * reel;
+            frameMc->y = config().slotHeight * (std::abs(entry) - 1);
+            slotsLayer->addChild(frameMc);
+            bonusFramesSlots[static_cast<std::size_t>(reel)] = frameMc;
         }
     }
     SlotGame::startScrolling();
@@ -177,9 +178,9 @@ void DroskelGame::getScrollingGameResult() {
     // frames the outcome was read with.
     const auto& frames = record().bonusFrames;
     for (int reel = 0; reel < REELS; ++reel) {
-        const vx::ClipPtr& clip = bonusFramesSlots[static_cast<std::size_t>(reel)];
-        if (clip && (!frames || (*frames)[static_cast<std::size_t>(reel)] == 0)) {
-            playAnimation(clip, "2");
+        const vx::ClipPtr& frameMc = bonusFramesSlots[static_cast<std::size_t>(reel)];
+        if (frameMc && (!frames || (*frames)[static_cast<std::size_t>(reel)] == 0)) {
+            playAnimation(frameMc, "2");
         }
     }
 }
@@ -290,9 +291,9 @@ int DroskelGame::showWinAction(int index) {
         }
     }
     for (int reel = 0; reel < REELS; ++reel) {
-        const vx::ClipPtr& clip = bonusFramesSlots[static_cast<std::size_t>(reel)];
-        if (action.extra.count(hideKey(reel)) != 0 && clip) {
-            clip->gotoAndPlay(2); // the caught frame vanishes now
+        const vx::ClipPtr& frameMc = bonusFramesSlots[static_cast<std::size_t>(reel)];
+        if (action.extra.count(hideKey(reel)) != 0 && frameMc) {
+            frameMc->gotoAndPlay(2); // the caught frame vanishes now
         }
     }
     stopAllSounds();
@@ -375,8 +376,9 @@ void DroskelGame::initPayTable(const vx::ClipPtr& page) {
     const auto& payTable = droskel().tables().payTable;
     for (int symbol = 0; symbol <= DroskelRules::MAN; ++symbol) {
         for (int count = 1; count <= REELS; ++count) {
-            const std::string name = "slot_" + std::to_string(symbol) + "_" + std::to_string(count) + "_txt";
-            if (vx::TextPtr field = fieldNamed(*page, name)) {
+            const std::string fieldName =
+                "slot_" + std::to_string(symbol) + "_" + std::to_string(count) + "_txt";
+            if (vx::TextPtr field = fieldNamed(*page, fieldName)) {
                 field->setText(std::to_string(
                     payTable[static_cast<std::size_t>(symbol)][static_cast<std::size_t>(count - 1)] *
                     game.betPerLine));

@@ -27,7 +27,7 @@ public:
 
     static Config droskelConfig();
 
-    DroskelGame(GameClient& holder, GameProperties& record);
+    DroskelGame(GameClient& shell, GameProperties& record);
 
     // The first half of the spin start; the second half runs on a later turn of the loop.
     void startScrolling() override;

@@ -1,8 +1,6 @@
 // The odd-reel family's tables and screen settings.
 #include "games/odd_reel/OddReelBonus.h"
 
-#include "games/nine_line/MariviqueGame.h"
-
 #include <utility>
 
 namespace OddReelBonus {
@@ -30,7 +28,7 @@ SlotRules::Tables tables(std::vector<int> weights, int extraBonus, std::vector<s
 }
 
 SlotGame::Config config(std::string title, std::string shortForm, std::vector<SlotGame::BonusLabels> labels) {
-    SlotGame::Config c = MariviqueGame::commonSoundsConfig();
+    SlotGame::Config c = SlotGame::commonSoundsConfig();
     // Two of a kind sound only for the symbols that pay two; the bonus symbol never sounds on a line.
     c.combsTimeoutIndexes = {{-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},   {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
                              {-1, -1, 1, 2, 3}, {-1, 0, 1, 2, 3},    {-1, 0, 1, 2, 3},  {-1, 0, 1, 2, 3},

@@ -25,8 +25,8 @@ SlotGame::Config OstrevanGame::ostrevanConfig() {
     return c;
 }
 
-OstrevanGame::OstrevanGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, OstrevanRules::instance(), record, ostrevanConfig()),
+OstrevanGame::OstrevanGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, OstrevanRules::instance(), record, ostrevanConfig()),
       _record(dynamic_cast<OstrevanProperties&>(record)) {}
 
 bool OstrevanGame::freeGamesMode() const {

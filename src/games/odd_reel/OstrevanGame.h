@@ -21,7 +21,7 @@ public:
 
     static Config ostrevanConfig();
 
-    OstrevanGame(GameClient& holder, GameProperties& record);
+    OstrevanGame(GameClient& shell, GameProperties& record);
 
     // The multiplier the presentation applies: 1 in the base game, then in step with the record's.
     int currentBonusMulti = 1;

@@ -13,8 +13,8 @@ SlotGame::Config RavendorGame::ravendorConfig() {
     return c;
 }
 
-RavendorGame::RavendorGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, RavendorRules::instance(), record, ravendorConfig()) {}
+RavendorGame::RavendorGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, RavendorRules::instance(), record, ravendorConfig()) {}
 
 void RavendorGame::showBackground(int frame) {
     if (auto background = childAs<vx::MovieClip>("background_mc")) {

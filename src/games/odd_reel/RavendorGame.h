@@ -18,7 +18,7 @@ public:
 
     static Config ravendorConfig();
 
-    RavendorGame(GameClient& holder, GameProperties& record);
+    RavendorGame(GameClient& shell, GameProperties& record);
 
 protected:
     void initBonusMessages() override;

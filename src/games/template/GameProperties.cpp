@@ -15,8 +15,8 @@ GameProperties& GameProperties::of(const Terminal& terminal, int id) {
     return *record;
 }
 
-GameProperties::GameProperties(std::function<void()> saveHandler, int gameId, std::vector<int> startingSlots)
-    : gameId(gameId), slots(std::move(startingSlots)), _saveHandler(std::move(saveHandler)) {
+GameProperties::GameProperties(std::function<void()> saveHandler, int id, std::vector<int> startingSlots)
+    : gameId(id), slots(std::move(startingSlots)), _saveHandler(std::move(saveHandler)) {
     for (int& card : gambleIcons) {
         card = Common::randRange(0, 3);
     }

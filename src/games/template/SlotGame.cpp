@@ -44,8 +44,8 @@ std::string lowerCase(std::string text) {
 
 } // namespace
 
-SlotGame::SlotGame(GameClient& holder, const SlotRules& rules, GameProperties& record, Config config)
-    : holder(holder), game(record), _rules(rules), _config(std::move(config)) {
+SlotGame::SlotGame(GameClient& shell, const SlotRules& rules, GameProperties& record, Config config)
+    : holder(shell), game(record), _rules(rules), _config(std::move(config)) {
     name = lowerCase(_config.title) + "_game_mc";
 }
 
@@ -651,10 +651,10 @@ vx::ClipPtr SlotGame::getSlotMc(int reel, int row) const {
     if (reel < 0 || reel >= reels()) {
         return nullptr;
     }
-    const double y = static_cast<double>(row) * _config.slotHeight;
+    const double rowY = static_cast<double>(row) * _config.slotHeight;
     for (int k = 0; k < CLIPS_PER_REEL; ++k) {
         const vx::ClipPtr& clipMc = slotsMc[static_cast<std::size_t>(reel * CLIPS_PER_REEL + k)];
-        if (clipMc->y == y) {
+        if (clipMc->y == rowY) {
             return clipMc;
         }
     }
@@ -665,8 +665,8 @@ int SlotGame::scatterCount() const {
     return _rules.scatterCount(game.slots);
 }
 
-void SlotGame::block(const std::string& name, bool on) {
-    holder.inputInterface().setCtrlBlocking(name, on);
+void SlotGame::block(const std::string& blockName, bool on) {
+    holder.inputInterface().setCtrlBlocking(blockName, on);
 }
 
 void SlotGame::playSound(const std::string& libraryName, std::function<void()> onComplete) {

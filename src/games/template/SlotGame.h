@@ -163,6 +163,12 @@ public:
         double gambleLayerParkX = 640; // where the double-up layer waits, off the screen
     };
 
+    // The reference game's reels, timings, sound tables and pages, which every game starts from a copy of.
+    static Config referenceConfig();
+    // The reference configuration with the shorter sound table several games share: the four common
+    // combination sounds for every symbol, the three rings after them.
+    static Config commonSoundsConfig();
+
     ~SlotGame() override;
     SlotGame(const SlotGame&) = delete;
     SlotGame& operator=(const SlotGame&) = delete;
@@ -187,7 +193,7 @@ public:
     virtual Mask statusMask(int status) const;
 
 protected:
-    SlotGame(GameClient& holder, const SlotRules& rules, GameProperties& record, Config config);
+    SlotGame(GameClient& shell, const SlotRules& rules, GameProperties& record, Config config);
 
     // Construction and input.
     virtual void initScreen();

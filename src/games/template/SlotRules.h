@@ -78,6 +78,10 @@ public:
         FavouredColumns favouredColumns;
     };
 
+    // A fresh copy of the template's tables, the reference game's: 13 symbols, wild 11, scatter 12, nine
+    // lines, 15 free games at ×3.
+    static Tables referenceTables();
+
     // The best run of a line: pay in bets per line, its symbol (-1 when none) and its length (0 when none).
     struct LineWin {
         int pay = 0;

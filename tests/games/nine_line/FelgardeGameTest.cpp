@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReelingCase{"OnReelFive", {0, 4}, {13}, {}, {17, 23, 29, 35}, 43},
                       ReelingCase{"OnReelsFourAndFiveOnly", {3, 4}, {}, {}, {11, 17, 23, 29, 35}, 43},
                       ReelingCase{"NoScatter", {}, {}, {}, {11, 17, 23, 29, 35}, 43}),
-    [](const ::testing::TestParamInfo<ReelingCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ReelingCase>& tested) { return tested.param.name; });
 
 TEST(FelgardeGameSpin, APaidSpinFeedsTheBudgetWithTheProductFirstAndPlaysTheReelSound) {
     NineLineHarness h = felgarde(1000, 96);

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"MaxBetOnEightHundredNinetyNineUnits", 899, 9, 1, 9, 9, 5, true},
                       ChoiceCase{"MaxBetWithoutCredits", 0, 9, 7, 9, 9, 1, true},
                       ChoiceCase{"MaxBetOnOneLine", 1000000, 1, 1, 9, 1, 500, true}),
-    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ChoiceCase>& tested) { return tested.param.name; });
 
 TEST(MariviqueGameBets, AnAcceptedChangeShowsThePlainMarksOfThePlayedLinesAndTheMarkersAlways) {
     SlotGameHarness h(10000);

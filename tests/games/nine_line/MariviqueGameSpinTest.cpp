@@ -179,6 +179,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {1, 3},
                     {11, 23, 35},
                     {{"SoundMVQBonusSlot1", 19}, {"SoundMVQBonusSlot2", 31}}}),
-    [](const ::testing::TestParamInfo<LandingCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LandingCase>& tested) { return tested.param.name; });
 
 } // namespace

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Records, MariviqueGameRestore,
                                                      SlotGame::GS_IDLE, 6, "", false, false, 0},
                                            EntryCase{"AFinishedSeriesWithItsWinWaiting", 1000, 90, false, 0,
                                                      15, 15, SlotGame::GS_WIN, 4, "WIN 90", true, false, 0}),
-                         [](const ::testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<EntryCase>& tested) { return tested.param.name; });
 
 TEST(MariviqueGameEntry, WithoutCreditsTheIdleMessageTurnsToFrameTwoWhenCreditsArrive) {
     SlotGameHarness h(0);

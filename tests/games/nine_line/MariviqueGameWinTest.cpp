@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TakeCase{"Ten", TEN_ON_FIVE_LINES, 5, 10, 579, 10, 8, {"WIN 10", "WIN 8", "WIN 7"}},
                       TakeCase{
                           "AHundred", HUNDRED, 9, 100, 1136 + 4330, 27, 17, {"WIN 100", "WIN 88", "WIN 78"}}),
-    [](const ::testing::TestParamInfo<TakeCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TakeCase>& tested) { return tested.param.name; });
 
 TEST(MariviqueGameTakeBudget, ABudgetAboveTheLimitIsTakenFromTheLimit) {
     SlotGameHarness h(1000);

@@ -50,6 +50,6 @@ TEST_P(CommonSoundGames, EveryCombinationTakesTheCommonSoundOfItsCount) {
 INSTANTIATE_TEST_SUITE_P(NineLine, CommonSoundGames,
                          ::testing::Values(Game{"Wenderloo", 3}, Game{"Thalvery", 69}, Game{"Ambrethil", 4},
                                            Game{"Felgarde", 5}),
-                         [](const ::testing::TestParamInfo<Game>& info) { return info.param.title; });
+                         [](const ::testing::TestParamInfo<Game>& tested) { return tested.param.title; });
 
 } // namespace

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(FiveGames, NineLineScreens,
                          ::testing::Values(Screen{"Wenderloo", 3, "", true}, Screen{"Thalvery", 69, "", true},
                                            Screen{"Ambrethil", 4, "", true}, Screen{"Felgarde", 5, "", false},
                                            Screen{"Quortela", 9, "WIN ", true}),
-                         [](const ::testing::TestParamInfo<Screen>& info) { return info.param.title; });
+                         [](const ::testing::TestParamInfo<Screen>& tested) { return tested.param.title; });
 
 TEST(QuortelaGameScreen, TheEndSegmentHoldsTheLargestSeriesWinAndFreeGames) {
     vx::FontCache fonts;

@@ -87,9 +87,9 @@ TEST_P(OutcomeBudget, NoOutcomePaysMoreThanTheBudgetHeld) {
 INSTANTIATE_TEST_SUITE_P(AllGames, OutcomeBudget,
                          ::testing::Combine(::testing::Range<std::size_t>(0, nineLineGames().size()),
                                             ::testing::Values(88, 90, 92, 94, 96)),
-                         [](const auto& info) {
-                             return nineLineGames()[std::get<0>(info.param)].name + "At" +
-                                    std::to_string(std::get<1>(info.param));
+                         [](const auto& tested) {
+                             return nineLineGames()[std::get<0>(tested.param)].name + "At" +
+                                    std::to_string(std::get<1>(tested.param));
                          });
 
 } // namespace

@@ -199,6 +199,6 @@ TEST_P(MusicSeriesGames, TheSeriesWinClipFollowsTheSeriesWinActionByAction) {
 INSTANTIATE_TEST_SUITE_P(WenderlooAndThalvery, MusicSeriesGames,
                          ::testing::Values(Names{"Wenderloo", 3, "WDL", WenderlooGame::BONUS_MUSIC},
                                            Names{"Thalvery", 69, "THV", ThalveryGame::BONUS_MUSIC}),
-                         [](const ::testing::TestParamInfo<Names>& info) { return info.param.title; });
+                         [](const ::testing::TestParamInfo<Names>& tested) { return tested.param.title; });
 
 } // namespace

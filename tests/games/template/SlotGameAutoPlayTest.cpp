@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"OneStakeThatLoses", 90, {vx::test::forcedLoss()}, 1, 0, 3},
         ChainCase{"OneStakeThatWinsItBack", 90, {paidWin(tenField()), vx::test::forcedLoss()}, 2, 10, 2},
         ChainCase{"TwoStakesAWinAndALoss", 180, {paidWin(fiveField()), vx::test::forcedLoss()}, 2, 50, 2}),
-    [](const ::testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ChainCase>& tested) { return tested.param.name; });
 
 struct StopCase {
     std::string name;
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"TakeCounting", paidWin(fiveField()), duringTheTake, SlotGame::GS_IDLE, ALL_LIT},
         StopCase{"AwardMessage", quietSeries(), duringTheAwardMessage, SlotGame::GS_WIN, lampsLit({7, 8})},
         StopCase{"EndMessage", quietSeries(), duringTheEndMessage, SlotGame::GS_WIN, lampsLit({7, 8})}),
-    [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<StopCase>& tested) { return tested.param.name; });
 
 TEST(SlotGameAutoPlay, PausesAtEachFreeGamesPromptAndResumesWithTheCodeThatClosesIt) {
     std::vector<std::vector<double>> spins{paidWin(triggerField())};

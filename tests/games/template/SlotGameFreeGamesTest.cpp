@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](SlotGameHarness& h) {
                                      return h->click(std::string(SlotGameHarness::GAME) + "denomination_btn");
                                  }}),
-    [](const ::testing::TestParamInfo<PromptCode>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PromptCode>& tested) { return tested.param.name; });
 
 TEST(SlotGameFreeGames, AWholeSeriesTriplesEveryFreeSpinAndOffersItsTotalAsOneWin) {
     ASSERT_EQ(rules().fieldWin(lineField(), 9), 5);

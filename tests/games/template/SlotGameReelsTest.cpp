@@ -30,9 +30,8 @@ public:
         return c;
     }
 
-    explicit FelgardeReelsGame(GameClient& holder)
-        : SlotGame(holder, FelgardeRules::instance(), GameProperties::of(holder.terminal(), 5),
-                   reelsConfig()) {
+    explicit FelgardeReelsGame(GameClient& shell)
+        : SlotGame(shell, FelgardeRules::instance(), GameProperties::of(shell.terminal(), 5), reelsConfig()) {
         construct();
     }
 
@@ -121,6 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AddedReelingCase{"OnReelFour", {0, 3}, {13, 31}, {32}, {17, 23, 49}, 57},
                       AddedReelingCase{"OnReelFive", {0, 4}, {13}, {}, {17, 23, 29, 35}, 43},
                       AddedReelingCase{"OnReelsFourAndFiveOnly", {3, 4}, {}, {}, {11, 17, 23, 29, 35}, 43}),
-    [](const ::testing::TestParamInfo<AddedReelingCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<AddedReelingCase>& tested) { return tested.param.name; });
 
 } // namespace

@@ -1,5 +1,5 @@
 // The scripted notification service of tests.
-#include "platform/FakeNotificationService.h"
+#include "support/FakeNotificationService.h"
 
 #include <algorithm>
 

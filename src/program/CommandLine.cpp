@@ -1,5 +1,5 @@
 // Parses the program's options into AppOptions.
-#include "frontend/CommandLine.h"
+#include "program/CommandLine.h"
 
 #include <charconv>
 

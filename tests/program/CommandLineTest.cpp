@@ -1,5 +1,5 @@
 // The command line: options, their errors and the default data directory.
-#include "frontend/CommandLine.h"
+#include "program/CommandLine.h"
 
 #include <gtest/gtest.h>
 

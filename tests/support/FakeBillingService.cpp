@@ -1,5 +1,5 @@
 // The scripted billing service of tests.
-#include "platform/FakeBillingService.h"
+#include "support/FakeBillingService.h"
 
 namespace vx {
 

@@ -1,7 +1,6 @@
 // The program: reads the command line, builds the runtime and runs the app in a window or offscreen.
 #include "app/AppEntry.h"
 #include "frontend/AppWindow.h"
-#include "frontend/CommandLine.h"
 #include "frontend/FontCache.h"
 #include "frontend/OffscreenCanvas.h"
 #include "frontend/ScriptRunner.h"
@@ -15,6 +14,7 @@
 #include "platform/SandboxBillingService.h"
 #include "platform/Stage.h"
 #include "platform/WallClock.h"
+#include "program/CommandLine.h"
 
 #include <SDL.h>
 
