@@ -1,4 +1,4 @@
-// Spins decided per second by each nine-line game's outcome draw, at 88 and 96 per cent, with a budget that
+// Spins decided per second by each catalog game's outcome draw, at 88 and 96 per cent, with a budget that
 // takes nearly every candidate and with an empty one, which refuses every winning candidate.
 #include "games/GameCatalog.h"
 #include "games/template/GameProperties.h"
@@ -23,7 +23,8 @@ void decideSpins(benchmark::State& state, const GameEntry& game, double percenta
     vx::Runtime::install(&runtime);
     const std::unique_ptr<GameRecord> made = game.record([] {});
     GameProperties& record = dynamic_cast<GameProperties&>(*made);
-    record.lines = 9;
+    // Every line the game has: nine in the nine-line games, the five fixed ones in the three-reel classics.
+    record.lines = game.rules.allLines();
     record.betPerLine = 1;
     const SlotRules& rules = game.rules;
     std::int64_t candidates = 0;

@@ -8,8 +8,16 @@
 #include "games/altered_reels/VesmiraProperties.h"
 #include "games/classic/BrayloftGame.h"
 #include "games/classic/BrayloftProperties.h"
+#include "games/classic/CordwickGame.h"
+#include "games/classic/CordwickProperties.h"
+#include "games/classic/CrimblyGame.h"
+#include "games/classic/CrimblyProperties.h"
+#include "games/classic/FembrilGame.h"
+#include "games/classic/FembrilProperties.h"
 #include "games/classic/OrbiscaGame.h"
 #include "games/classic/OrbiscaProperties.h"
+#include "games/classic/PlinkettGame.h"
+#include "games/classic/PlinkettProperties.h"
 #include "games/nine_line/AmbrethilGame.h"
 #include "games/nine_line/AmbrethilProperties.h"
 #include "games/nine_line/FelgardeGame.h"
@@ -75,13 +83,17 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<AmbrethilGame, AmbrethilProperties, AmbrethilRules>(4, "Ambrethil", "AMBR", 1,
                                                                 GameFamily::NineLine),
         row<FelgardeGame, FelgardeProperties, FelgardeRules>(5, "Felgarde", "FLG", 5, GameFamily::NineLine),
+        row<CrimblyGame, CrimblyProperties, CrimblyRules>(6, "Crimbly", "", 1, GameFamily::Classic),
         row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5, GameFamily::NineLine),
         row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1, GameFamily::Classic),
         row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1, GameFamily::Classic),
         row<RavendorGame, RavendorProperties, RavendorRules>(13, "Ravendor", "RVD", 1, GameFamily::OddReel),
         row<OstrevanGame, OstrevanProperties, OstrevanRules>(14, "Ostrevan", "OSV", 1, GameFamily::OddReel),
+        row<FembrilGame, FembrilProperties, FembrilRules>(7, "Fembril", "", 1, GameFamily::Classic),
         row<DroskelGame, DroskelProperties, DroskelRules>(15, "Droskel", "DRK", 1, GameFamily::OddReel),
         row<VesmiraGame, VesmiraProperties, VesmiraRules>(66, "Vesmira", "VSM", 2, GameFamily::AlteredReels),
+        row<PlinkettGame, PlinkettProperties, PlinkettRules>(67, "Plinkett", "", 1, GameFamily::Classic),
+        row<CordwickGame, CordwickProperties, CordwickRules>(68, "Cordwick", "", 1, GameFamily::Classic),
         row<ThalveryGame, ThalveryProperties, ThalveryRules>(69, "Thalvery", "THV", 1, GameFamily::NineLine),
     };
     return games;

@@ -23,6 +23,7 @@ template <class Names> SlotGame::Config StagedRevealGame<Names>::stagedRevealCon
     c.waitShowBonusTimeout = 5500;
     c.waitHideBonusTimeout = 3700;
     c.bonusMusic = "Sound" + c.shortForm + "Bonus";
+    c.freeSpinsKeepMusic = true;
     c.seriesWinPrefix = "";
     return c;
 }

@@ -4,7 +4,6 @@
 
 #include "games/nine_line/AmbrethilRules.h"
 #include "games/template/RulesFacade.h"
-#include "games/template/SeriesWinClip.h"
 #include "games/template/SlotGame.h"
 
 #include <cstdint>
@@ -20,11 +19,4 @@ public:
     static Config ambrethilConfig();
 
     AmbrethilGame(GameClient& shell, GameProperties& record);
-
-protected:
-    // A retrigger has its own sound and a shorter wait than the first award.
-    std::string bonusStartSound() const override;
-    std::int64_t bonusMessageTimeout() const override;
-    // Plain pays only: the scatter row in total bets, every other row, the wild's included, per line.
-    void initPayTable(const vx::ClipPtr& page) override;
 };

@@ -12,6 +12,9 @@ SlotGame::Config FelgardeGame::felgardeConfig() {
     c.stopScrollingAdd = 7;
     c.addScrollSound = "FLGAddReeling";
     c.infoPagesClass = {"FelgardePayTable", "FelgardeInfo"};
+    c.bonusMusic = BONUS_MUSIC;
+    c.freeSpinsKeepMusic = true;
+    c.scatterLandingSound = "FLGBonusSlot";
     c.waitShowBonusTimeout = 6900;
     c.waitHideBonusTimeout = 3500;
     return c;
@@ -19,25 +22,3 @@ SlotGame::Config FelgardeGame::felgardeConfig() {
 
 FelgardeGame::FelgardeGame(GameClient& shell, GameProperties& record)
     : SlotGame(shell, FelgardeRules::instance(), record, felgardeConfig()) {}
-
-void FelgardeGame::startReelSounds() {
-    if (game.freeGames == 0) {
-        SlotGame::startReelSounds();
-    }
-}
-
-void FelgardeGame::endReelSounds() {
-    if (game.freeGames > 0 && game.freeGame > 0) {
-        return;
-    }
-    SlotGame::endReelSounds();
-}
-
-std::string FelgardeGame::scatterLandingSound(int) const {
-    return "FLGBonusSlot";
-}
-
-void FelgardeGame::startBonus() {
-    loopSound(BONUS_MUSIC);
-    SlotGame::startBonus();
-}

@@ -15,14 +15,4 @@ public:
     static Config felgardeConfig();
 
     FelgardeGame(GameClient& shell, GameProperties& record);
-
-protected:
-    // Free spins neither stop a sound nor start the reel sound: the music plays on while the reels turn.
-    void startReelSounds() override;
-    void endReelSounds() override;
-    // The same sound for every scatter reel that can still make an award.
-    std::string scatterLandingSound(int scatterNumber) const override;
-    // The music starts from its beginning each time a prompt closes: at the first award and after every
-    // retrigger message, which stops it.
-    void startBonus() override;
 };

@@ -23,10 +23,14 @@ SlotGame::Config QuortelaGame::quortelaConfig() {
     };
     c.rings = {{10000, 14}, {1000, 13}, {100, 12}};
     c.infoPagesClass = {"QuortelaPayTable", "QuortelaInfo"};
+    c.bonusMusic = BONUS_MUSIC;
+    c.freeSpinsKeepMusic = true;
+    c.seriesWinPrefix = "WIN ";
+    c.scatterLandingSound = "QTLBonusSlot";
+    // The award message has no sound of its own.
+    c.bonusAwardSound = false;
     c.waitShowBonusTimeout = 2000;
     c.waitHideBonusTimeout = 4100;
-    c.bonusMusic = BONUS_MUSIC;
-    c.seriesWinPrefix = "WIN ";
     return c;
 }
 
@@ -43,14 +47,6 @@ void QuortelaGame::initBonusMessages() {
 void QuortelaGame::bonusMessageEnterFrameListener() {
     setText(mainBonusMessageMc->childAs<vx::TextField>("win_txt"), _bonusWinText);
     setText(mainBonusMessageMc->childAs<vx::TextField>("free_games_txt"), _bonusFreeGamesText);
-}
-
-std::string QuortelaGame::scatterLandingSound(int) const {
-    return "QTLBonusSlot";
-}
-
-std::string QuortelaGame::bonusStartSound() const {
-    return "";
 }
 
 void QuortelaGame::showBonusMessage(int picture) {

@@ -5,7 +5,6 @@
 
 #include "games/nine_line/QuortelaRules.h"
 #include "games/template/RulesFacade.h"
-#include "games/template/SeriesWinClip.h"
 #include "games/template/SlotGame.h"
 
 #include <string>
@@ -26,9 +25,6 @@ public:
 
 protected:
     void initBonusMessages() override;
-    std::string scatterLandingSound(int scatterNumber) const override;
-    // The award message has no sound of its own.
-    std::string bonusStartSound() const override;
     // The message plays its segment from "f1" for an award or a retrigger, from "f2" for the end.
     void showBonusMessage(int picture) override;
     void endBonus() override;

@@ -2,13 +2,14 @@
 // sounds.
 #pragma once
 
-#include "games/nine_line/BonusMusicGame.h"
 #include "games/nine_line/ThalveryRules.h"
 #include "games/template/RulesFacade.h"
+#include "games/template/SlotGame.h"
 
 class GameClient;
+class GameProperties;
 
-class ThalveryGame final : public BonusMusicGame, public RulesFacade<ThalveryRules> {
+class ThalveryGame final : public SlotGame, public RulesFacade<ThalveryRules> {
 public:
     static constexpr const char* BONUS_MUSIC = "SoundTHVBonusGame";
 

@@ -2,13 +2,14 @@
 // sounds.
 #pragma once
 
-#include "games/nine_line/BonusMusicGame.h"
 #include "games/nine_line/WenderlooRules.h"
 #include "games/template/RulesFacade.h"
+#include "games/template/SlotGame.h"
 
 class GameClient;
+class GameProperties;
 
-class WenderlooGame final : public BonusMusicGame, public RulesFacade<WenderlooRules> {
+class WenderlooGame final : public SlotGame, public RulesFacade<WenderlooRules> {
 public:
     static constexpr const char* BONUS_MUSIC = "SoundWDLBonusGame";
 

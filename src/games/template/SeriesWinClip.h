@@ -1,6 +1,6 @@
 // The series-win clip of a free-games screen: `win_bonus_message_mc`, whose text field `win_txt` follows the
-// running series' win action by action. The template keeps one for the games that set seriesWinPrefix; a
-// screen without the clip ignores it.
+// running series' win action by action. A game with it names its prefix in its Config; a screen without the
+// clip ignores it.
 #pragma once
 
 #include "platform/MovieClip.h"

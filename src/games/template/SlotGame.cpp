@@ -115,6 +115,7 @@ void SlotGame::construct() {
 }
 
 void SlotGame::initScreen() {
+    playWinLook("f2");
     if (gambleLayerMc) {
         gambleLayerMc->x = _config.gambleLayerParkX;
     }
@@ -192,6 +193,10 @@ std::function<void()> SlotGame::guarded(std::function<void()> step) {
 SlotGame::Mask SlotGame::statusMask(int status) const {
     switch (status) {
     case GS_IDLE:
+        if (!_config.selectableLines) {
+            return maskOf(
+                {CODE_EXIT, CODE_INFO, CODE_START, CODE_BET, CODE_MAX_BET, CODE_AUTOPLAY, CODE_DENOMINATION});
+        }
         return maskOf({CODE_EXIT, CODE_INFO, 2, 3, 4, 5, 6, CODE_START, CODE_BET, CODE_MAX_BET, CODE_AUTOPLAY,
                        CODE_DENOMINATION});
     case GS_WIN:
@@ -256,7 +261,7 @@ SlotGame::ControlRows SlotGame::controlRows() {
         {GS_GAMBLE, CODE_START, run(&SlotGame::takeGambleWin)},
         {GS_INFO, CODE_INFO, run(&SlotGame::initNextInfoPage)},
     };
-    for (int code = CODE_LINES_1; code <= CODE_LINES_9; ++code) {
+    for (int code = CODE_LINES_1; code <= CODE_LINES_9 && _config.selectableLines; ++code) {
         rows.push_back({GS_IDLE, code, [this](int pressed) { setLines(2 * (pressed - CODE_LINES_1) + 1); }});
     }
     return rows;
@@ -356,6 +361,9 @@ void SlotGame::setBet(int step) {
 void SlotGame::initBetLines(bool showLines) {
     setText(linesBetTxt, std::to_string(game.lines));
     setText(totalBetTxt, std::to_string(game.lines * game.betPerLine));
+    if (_config.payLabels) {
+        showPayLabels(*this);
+    }
     const auto count = static_cast<std::size_t>(lineCount());
     linesMc.resize(count);
     betsPerLineMc.resize(count);
@@ -366,7 +374,7 @@ void SlotGame::initBetLines(bool showLines) {
             mark->removeFromParent();
             mark.reset();
         } else if (showLines && played && !mark && linesWinMc) {
-            mark = AssetRegistry::createClip("CommonGameLines");
+            mark = AssetRegistry::createClip(_config.lineMarkClass);
             linesWinMc->addChild(mark);
             mark->gotoAndStop(static_cast<int>(i) + 1);
             if (auto holderMc = mark->numChildren() > 0 ? mark->childAt(0) : nullptr) {
@@ -389,6 +397,15 @@ void SlotGame::initBetLines(bool showLines) {
             setText(texts->childAs<vx::TextField>("left_txt"), std::to_string(game.betPerLine));
             setText(texts->childAs<vx::TextField>("right_txt"), std::to_string(game.betPerLine));
         }
+    }
+}
+
+void SlotGame::showPayLabels(const vx::DisplayObject& parent) {
+    const std::vector<std::vector<int>>& payTable = _rules.tables().payTable;
+    for (std::size_t symbol = 0; symbol < payTable.size(); ++symbol) {
+        const int top = payTable[symbol].empty() ? 0 : payTable[symbol].back();
+        setText(fieldNamed(parent, "slot_" + std::to_string(symbol) + "_txt"),
+                std::to_string(top * game.betPerLine));
     }
 }
 
@@ -452,7 +469,10 @@ void SlotGame::startScrolling() {
 }
 
 void SlotGame::startReelSounds() {
-    if (!_config.bonusMusic.empty() && game.freeGames > 0) {
+    if (_config.freeSpinsKeepMusic && game.freeGames > 0) {
+        if (_config.freeSpinEndsOneShots) {
+            SoundManager::removeSimpleSounds();
+        }
         return;
     }
     stopAllSounds();
@@ -469,6 +489,9 @@ void SlotGame::getScrollingGameResult() {
 }
 
 std::string SlotGame::scatterLandingSound(int scatterNumber) const {
+    if (!_config.scatterLandingSound.empty()) {
+        return _config.scatterLandingSound;
+    }
     return _config.shortForm + "BonusSlot" + std::to_string(scatterNumber);
 }
 
@@ -641,7 +664,7 @@ void SlotGame::stopScrolling() {
 }
 
 void SlotGame::endReelSounds() {
-    if (!_config.bonusMusic.empty() && game.freeGame > 0) {
+    if (_config.freeSpinsKeepMusic && game.freeGames > 0 && game.freeGame > 0) {
         return;
     }
     stopAllSounds();
@@ -694,6 +717,15 @@ int SlotGame::idleMessageFrame() const {
 void SlotGame::setMessageFrame(int frame) {
     if (messageMc) {
         messageMc->gotoAndStop(frame);
+    }
+}
+
+void SlotGame::playWinLook(const std::string& label) {
+    if (_config.winLookClip.empty()) {
+        return;
+    }
+    if (auto look = child<vx::MovieClip>(_config.winLookClip)) {
+        look->gotoAndPlay(label);
     }
 }
 

@@ -139,16 +139,20 @@ public:
         // amount, sound or time of its own, and its scatter cells win.
         bool bonusAction = false;
 
-        // Free games: the series' looping music (a library name), started as each prompt closes and playing
-        // on through the free spins, which start no reel sound and whose landings stop no sound; empty: free
-        // spins sound as paid ones do.
-        std::string bonusMusic;
-        // The series-win clip `win_bonus_message_mc` shows the running series' win after this prefix, from
-        // an award to the end of its series; none: the screen's clip, if any, is left alone.
-        std::optional<std::string> seriesWinPrefix;
-
         std::vector<int> bets; // the bet-per-line ladder
         std::vector<std::string> infoPagesClass;
+
+        // Games that always play all their lines take no line codes.
+        bool selectableLines = true;
+        // The clip of a line mark, at the frame of its line number.
+        std::string lineMarkClass = "CommonGameLines";
+        // Pay labels "slot_<symbol>_txt" on the screen and the pay-table page: the symbol's top pay for the
+        // bet.
+        bool payLabels = false;
+        // A clip of the screen that plays "f1" while a win is shown and "f2" otherwise; empty for none.
+        std::string winLookClip;
+        // The entry of combsSounds and combsTimeouts that a field bonus plays alone.
+        int fieldBonusCombination = -1;
 
         int waitContinueGambleTimeout = 600;
         int gambleAnnimationTotalFrames = 12;
@@ -161,6 +165,21 @@ public:
         std::int64_t infoPageAnimationInterval = 20;
         std::int64_t beginAutoPlayTimeout = 1000;
         double gambleLayerParkX = 640; // where the double-up layer waits, off the screen
+
+        // Free-games features several games share; the defaults are the template's own course.
+        std::string bonusMusic; // looped from each start of the free spins after a prompt; "" none
+        // A free spin starts no reel sound and its landing stops nothing, so the music plays on; with
+        // freeSpinEndsOneShots the start of a free spin still ends the one-shot sounds.
+        bool freeSpinsKeepMusic = false;
+        bool freeSpinEndsOneShots = false;
+        // The series-win clip, writing this before the amount ("" or "WIN "); none: the screen has no clip.
+        std::optional<std::string> seriesWinPrefix;
+        std::string
+            scatterLandingSound;     // one landing sound for every scatter reel; "" one per scatter number
+        bool bonusAwardSound = true; // the award and retrigger messages have their sound
+        std::string retriggerSound;  // the retrigger message's own sound; "" the award's
+        int waitShowRetriggerTimeout = 0; // how long a retrigger message stands; 0 as long as an award's
+        bool doubledPays = true; // the pay table also shows each plain row's pays with a wild in the run
     };
 
     // The reference game's reels, timings, sound tables and pages, which every game starts from a copy of.
@@ -216,6 +235,8 @@ protected:
     virtual void setMaxBet();
     virtual void setBet(int step);
     virtual void initBetLines(bool showLines);
+    // Writes each symbol's top pay for the bet into the parent's "slot_<symbol>_txt", where it has one.
+    void showPayLabels(const vx::DisplayObject& parent);
     virtual void setNextDenomination();
     // The stake of a paid spin in units for a bet and a line count.
     std::int64_t stakeOf(int betPerLine, int lines) const;
@@ -319,9 +340,13 @@ protected:
     static void playSound(const std::string& libraryName, std::function<void()> onComplete = nullptr);
     static void loopSound(const std::string& libraryName);
     static void stopAllSounds();
+    // What the running series has won so far, the waiting action's win included.
+    int seriesWinSoFar() const;
     // The message frame of an idle screen: without credits, after double-ups, after a series, or ready.
     virtual int idleMessageFrame() const;
     void setMessageFrame(int frame);
+    // Plays the win look clip (Config::winLookClip) from a label, when the screen has one.
+    void playWinLook(const std::string& label);
     void setMessageText(const std::string& text);
     static void setText(const vx::TextPtr& field, const std::string& text);
     // Runs `step` only while this page object lives.

@@ -37,6 +37,12 @@ void SlotGame::showBonusMessage(int picture) {
 }
 
 std::string SlotGame::bonusStartSound() const {
+    if (!_config.bonusAwardSound) {
+        return "";
+    }
+    if (isBonusRetrigger() && !_config.retriggerSound.empty()) {
+        return _config.retriggerSound;
+    }
     return "Sound" + _config.shortForm + "BonusStart";
 }
 
@@ -45,6 +51,9 @@ std::string SlotGame::bonusEndSound() const {
 }
 
 std::int64_t SlotGame::bonusMessageTimeout() const {
+    if (isBonusRetrigger() && _config.waitShowRetriggerTimeout > 0) {
+        return _config.waitShowRetriggerTimeout;
+    }
     return _config.waitShowBonusTimeout;
 }
 
@@ -81,8 +90,8 @@ void SlotGame::waitBonus() {
 }
 
 void SlotGame::startBonus() {
-    // From its beginning each time a prompt closes: at the first award and after every retrigger message,
-    // which stops it.
+    // The music starts from its beginning each time a prompt closes: at the first award and after every
+    // retrigger message, which stops it.
     if (!_config.bonusMusic.empty()) {
         loopSound(_config.bonusMusic);
     }

@@ -113,9 +113,12 @@ void SlotGame::initPayTable(const vx::ClipPtr& page) {
             const std::string stem = "slot_" + std::to_string(symbol) + "_" + std::to_string(count);
             const int pay = pays[count - 1] * game.betPerLine * (scatter ? static_cast<int>(game.lines) : 1);
             setText(fieldNamed(*page, stem + "_txt"), std::to_string(pay));
-            if (!scatter && !wild) {
+            if (_config.doubledPays && !scatter && !wild) {
                 setText(fieldNamed(*page, stem + "_double_txt"), std::to_string(pay * 2));
             }
         }
+    }
+    if (_config.payLabels) {
+        showPayLabels(*page);
     }
 }

@@ -3,6 +3,7 @@
 #include "games/template/SlotGame.h"
 
 #include "games/template/GameProperties.h"
+#include "games/template/TableEntry.h"
 #include "shell/AssetRegistry.h"
 #include "shell/GameClient.h"
 #include "shell/IntervalsHolder.h"
@@ -88,6 +89,17 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
         }
         actions.push_back(std::move(action));
     }
+    const int fieldBonus = _rules.fieldBonusWin(game.slots, game.lines);
+    if (fieldBonus > 0) {
+        WinAction action;
+        action.type = WinAction::FIELD;
+        action.win = fieldBonus * game.betPerLine * multiplier;
+        action.slot = game.slots.front();
+        for (std::size_t cell = 0; cell < game.slots.size(); ++cell) {
+            action.cells.push_back(static_cast<int>(cell));
+        }
+        actions.push_back(std::move(action));
+    }
     return actions;
 }
 
@@ -105,6 +117,7 @@ void SlotGame::showWin() {
         leadOnAfterWin(false);
         return;
     }
+    playWinLook("f1");
     if (_config.startEachCellOnce) {
         std::map<int, std::string> labels;
         for (const WinAction& action : winActions) {
@@ -151,6 +164,7 @@ void SlotGame::showWinAnimation() {
             hideWinAction(i);
         }
         block(key("ShowWin"), false);
+        playWinLook("f2");
         if (isBonusAward()) {
             showBonusWin();
             return;
@@ -177,17 +191,25 @@ void SlotGame::showWinAnimation() {
 int SlotGame::showWinAction(int index) {
     const WinAction& action = winActions.at(static_cast<std::size_t>(index));
     winnerPaid += action.win;
-    setText(winActionTypeTxt, upperCase(action.type) + " PAYS");
+    setText(winActionTypeTxt,
+            (action.isField() ? std::string("FIELD BONUS") : upperCase(action.type)) + " PAYS");
     setText(winActionPaidTxt, action.isBonus() ? "" : std::to_string(action.win));
     showWinnerPaid();
     if (action.isBonus()) {
         return 0;
     }
 
+    if (action.isField()) {
+        initBetLines(true);
+        const int entry = _config.fieldBonusCombination;
+        playSound("Sound" + tableEntry(_config.combsSounds, entry, std::string("Ring1"), "combsSounds"));
+        return tableEntry(_config.combsTimeouts, entry, 0, "combsTimeouts");
+    }
+
     if (action.isLine() && linesWinMc) {
         vx::ClipPtr& mark = linesMc.at(static_cast<std::size_t>(action.line - 1));
         if (!mark) {
-            mark = AssetRegistry::createClip("CommonGameLines");
+            mark = AssetRegistry::createClip(_config.lineMarkClass);
             linesWinMc->addChild(mark);
             mark->gotoAndStop(action.line);
         }
@@ -197,18 +219,15 @@ int SlotGame::showWinAction(int index) {
     }
 
     const int symbol = action.isScatter() ? _rules.tables().bonusSlotIndex : action.slot;
-    int combination = -1;
-    if (symbol >= 0 && static_cast<std::size_t>(symbol) < _config.combsTimeoutIndexes.size()) {
-        const std::vector<int>& row = _config.combsTimeoutIndexes[static_cast<std::size_t>(symbol)];
-        if (action.slots >= 1 && static_cast<std::size_t>(action.slots) <= row.size()) {
-            combination = row[static_cast<std::size_t>(action.slots - 1)];
-        }
-    }
+    // A symbol the table misses plays the first entry rather than reading past the table.
+    const std::vector<int>* row = tableRow(_config.combsTimeoutIndexes, symbol, "combsTimeoutIndexes");
+    const int combination = row ? tableEntry(*row, action.slots - 1, 0, "combsTimeoutIndexes row") : 0;
     if (combination < 0) {
         return 0; // nothing pays there, so no action meets it
     }
-    int duration = _config.combsTimeouts.at(static_cast<std::size_t>(combination));
-    const std::string sound = "Sound" + _config.combsSounds.at(static_cast<std::size_t>(combination));
+    int duration = tableEntry(_config.combsTimeouts, combination, 0, "combsTimeouts");
+    const std::string sound =
+        "Sound" + tableEntry(_config.combsSounds, combination, std::string("Win0"), "combsSounds");
     int ring = -1;
     for (const auto& [least, entry] : _config.rings) {
         if (action.win >= least) {
@@ -217,8 +236,8 @@ int SlotGame::showWinAction(int index) {
         }
     }
     if (ring >= 0) {
-        duration += _config.combsTimeouts.at(static_cast<std::size_t>(ring));
-        playSound("Sound" + _config.combsSounds.at(static_cast<std::size_t>(ring)),
+        duration += tableEntry(_config.combsTimeouts, ring, 0, "combsTimeouts");
+        playSound("Sound" + tableEntry(_config.combsSounds, ring, std::string("Ring0"), "combsSounds"),
                   [sound] { playSound(sound); });
     } else {
         playSound(sound);
@@ -230,6 +249,10 @@ void SlotGame::hideWinAction(int index) {
     setText(winActionTypeTxt, "");
     setText(winActionPaidTxt, "");
     const WinAction& action = winActions.at(static_cast<std::size_t>(index));
+    if (action.isField()) {
+        initBetLines(false);
+        return;
+    }
     if (action.isLine() && action.line >= 1 && static_cast<std::size_t>(action.line) <= linesMc.size()) {
         vx::ClipPtr& mark = linesMc[static_cast<std::size_t>(action.line - 1)];
         if (mark) {
@@ -252,8 +275,12 @@ void SlotGame::showWinnerPaid() {
     // The system writes the singular after every sum whose last digit is 1.
     const bool singular = winnerPaid % 10 == 1;
     setMessageText(std::to_string(winnerPaid) + " CREDIT" + (singular ? "" : "S") + " WON");
-    setText(winTxt, "WIN " + std::to_string(game.paid() + winnerPaid - totalWin));
-    _seriesWin.showWin(game.paid() + winnerPaid - totalWin);
+    setText(winTxt, "WIN " + std::to_string(seriesWinSoFar()));
+    _seriesWin.showWin(seriesWinSoFar());
+}
+
+int SlotGame::seriesWinSoFar() const {
+    return game.paid() + winnerPaid - totalWin;
 }
 
 void SlotGame::leadOnAfterWin(bool won) {

@@ -2,6 +2,7 @@
 #include "games/template/SlotRules.h"
 
 #include "games/template/GameProperties.h"
+#include "games/template/TableEntry.h"
 #include "shell/Common.h"
 
 #include <algorithm>
@@ -38,8 +39,9 @@ SlotRules::SlotRules(std::string title, Tables tables)
 const std::vector<int>& SlotRules::strip() const {
     if (_slotsDistribution.empty()) {
         std::vector<int>& weights = _tables.distributionArray;
-        if (_tables.bonusSlotIndex >= 0) {
-            weights[static_cast<std::size_t>(_tables.bonusSlotIndex)] += _tables.bonusSlotAdd;
+        const int scatter = _tables.bonusSlotIndex;
+        if (scatter >= 0 && tableEntry(weights, scatter, -1, "distributionArray") >= 0) {
+            weights[static_cast<std::size_t>(scatter)] += _tables.bonusSlotAdd;
         }
         for (std::size_t symbol = 0; symbol < weights.size(); ++symbol) {
             _slotsDistribution.insert(_slotsDistribution.end(), static_cast<std::size_t>(weights[symbol]),
@@ -100,7 +102,7 @@ int SlotRules::favouredSlot(std::span<const int> exclude, int favoured, bool pla
     const std::vector<int>& symbols = strip();
     const FavouredColumns& columns = _tables.favouredColumns;
     const int count = static_cast<int>(symbols.size());
-    const int extra = favoured >= 0 ? columns.extraTickets[static_cast<std::size_t>(favoured)] : 0;
+    const int extra = favoured >= 0 ? tableEntry(columns.extraTickets, favoured, 0, "extraTickets") : 0;
     for (;;) {
         const int ticket = Common::randRange(0, count - 1 + extra, plain);
         const int symbol = ticket >= count ? favoured : symbols[static_cast<std::size_t>(ticket)];
@@ -191,7 +193,9 @@ SlotRules::LineWin SlotRules::lineWin(std::span<const int> line) const {
         if (symbol == _tables.bonusSlotIndex) {
             continue;
         }
-        const int pay = _tables.payTable[static_cast<std::size_t>(symbol)][length - 1] * multi;
+        const std::vector<int>* pays = tableRow(_tables.payTable, symbol, "payTable");
+        const int pay =
+            (pays ? tableEntry(*pays, static_cast<long>(length) - 1, 0, "payTable row") : 0) * multi;
         if (pay >= best.pay) {
             best = {pay, symbol, static_cast<int>(length)};
         }
@@ -237,12 +241,36 @@ int SlotRules::scatterWin(const Field& field, int lines) const {
     if (count == 0) {
         return 0;
     }
-    const std::vector<int>& row = _tables.payTable[static_cast<std::size_t>(_tables.bonusSlotIndex)];
-    return row[static_cast<std::size_t>(std::min<int>(count, static_cast<int>(row.size())) - 1)] * lines;
+    const std::vector<int>* row = tableRow(_tables.payTable, _tables.bonusSlotIndex, "payTable");
+    if (row == nullptr || row->empty()) {
+        return 0;
+    }
+    return (*row)[static_cast<std::size_t>(std::min<int>(count, static_cast<int>(row->size())) - 1)] * lines;
 }
 
 int SlotRules::fieldWin(const Field& field, int lines) const {
-    int total = scatterWin(field, lines);
+    const int onLines = linesWin(field, lines);
+    return scatterWin(field, lines) + onLines + (isFieldBonus(field) ? onLines : 0);
+}
+
+int SlotRules::fieldBonusWin(const Field& field, int lines) const {
+    return isFieldBonus(field) ? linesWin(field, lines) : 0;
+}
+
+bool SlotRules::isFieldBonus(const Field& field) const {
+    if (_tables.fieldBonusSlots.empty() || field.empty() || !contains(_tables.fieldBonusSlots, field[0])) {
+        return false;
+    }
+    for (const int symbol : field) {
+        if (symbol != field[0]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int SlotRules::linesWin(const Field& field, int lines) const {
+    int total = 0;
     const auto played = static_cast<std::size_t>(std::min(lines, allLines()));
     const auto reelCount = static_cast<std::size_t>(_tables.reels);
     std::array<int, MAX_REELS> cellsOfLine{};

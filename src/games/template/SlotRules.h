@@ -76,6 +76,8 @@ public:
         // Free spins draw from the whole strip, whatever the series total (no cut by awards).
         bool freeGamesReachWholeStrip = false;
         FavouredColumns favouredColumns;
+        // A field whose every cell shows one of these symbols pays its line sum twice.
+        std::vector<int> fieldBonusSlots;
     };
 
     // A fresh copy of the template's tables, the reference game's: 13 symbols, wild 11, scatter 12, nine
@@ -141,8 +143,10 @@ public:
     virtual int scatterCount(const Field& field) const;
     // The scatter's pay anywhere on the field, payTable[scatter][n − 1] × lines.
     virtual int scatterWin(const Field& field, int lines) const;
-    // The scatter's pay plus every played line's pay.
+    // The scatter's pay plus every played line's pay, plus the field bonus.
     virtual int fieldWin(const Field& field, int lines) const;
+    // The field bonus: the played lines' pay once more when every cell shows one fieldBonusSlots symbol.
+    int fieldBonusWin(const Field& field, int lines) const;
     // The valuation of a spin of either kind: in a free spin of a game whose scatter is wild there
     // (bonusWildInFreeGames), every scatter counts as the wild on the lines; otherwise lineWin and fieldWin.
     LineWin spinLineWin(std::span<const int> line, bool freeSpin) const;
@@ -180,6 +184,10 @@ protected:
     SlotRules(std::string title, Tables tables);
 
 private:
+    // The pay of the first `lines` lines.
+    int linesWin(const Field& field, int lines) const;
+    // Whether every cell shows one and the same fieldBonusSlots symbol.
+    bool isFieldBonus(const Field& field) const;
     // One cell draw of favoured columns: the strip's tickets plus the favoured symbol's extra ones.
     int favouredSlot(std::span<const int> exclude, int favoured, bool plain) const;
 

@@ -8,6 +8,8 @@
 struct WinAction {
     static constexpr const char* LINE = "line";
     static constexpr const char* SCATTER = "scatter";
+    // A full field of one symbol that pays its lines once more.
+    static constexpr const char* FIELD = "field";
     // Free games won by scatters that pay nothing: shown with no amount and no sound, for no time.
     static constexpr const char* BONUS = "bonus";
 
@@ -24,5 +26,6 @@ struct WinAction {
 
     bool isLine() const { return type == LINE; }
     bool isScatter() const { return type == SCATTER; }
+    bool isField() const { return type == FIELD; }
     bool isBonus() const { return type == BONUS; }
 };

@@ -1,0 +1,12 @@
+// Cordwick's screen values: the Crimbly family's under its own title.
+#include "games/classic/CordwickGame.h"
+
+#include "games/classic/CrimblyGame.h"
+#include "games/classic/ThreeReelClassic.h"
+
+SlotGame::Config CordwickGame::cordwickConfig() {
+    return three_reel::config("Cordwick", CrimblyGame::familyCombsTimeoutIndexes(), true);
+}
+
+CordwickGame::CordwickGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, CordwickRules::instance(), record, cordwickConfig()) {}
