@@ -37,12 +37,13 @@ std::string throwawayPasswordHash() {
 
 } // namespace
 
-std::string HeadlessTerminal::storedRecord(std::int32_t credits, std::int64_t balance, int percentage) {
+std::string HeadlessTerminal::storedRecord(std::int32_t credits, std::int64_t balance, int percentage,
+                                           std::int64_t maxWin, std::int64_t winLimit) {
     const std::string hash = throwawayPasswordHash();
     // credits#maxWin#balance#totalIn#totalOut#winLimit#percentage#updateId#manager#admin#helpStatus
-    return std::to_string(credits) + "#50000#" + std::to_string(balance) + "#0#0#" +
-           std::to_string(Terminal::MIN_WIN_LIMIT) + "#" + std::to_string(percentage) + "#0#" + hash + "#" +
-           hash + "#" + std::to_string(Terminal::HS_DISABLED);
+    return std::to_string(credits) + "#" + std::to_string(maxWin) + "#" + std::to_string(balance) + "#0#0#" +
+           std::to_string(winLimit) + "#" + std::to_string(percentage) + "#0#" + hash + "#" + hash + "#" +
+           std::to_string(Terminal::HS_DISABLED);
 }
 
 HeadlessTerminal::HeadlessTerminal(Options options)

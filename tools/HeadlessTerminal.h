@@ -9,6 +9,7 @@
 #include "platform/Stage.h"
 #include "platform/WallClock.h"
 #include "shell/GameClient.h"
+#include "terminal/Terminal.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,8 +33,11 @@ public:
     };
 
     // A terminal record with both passwords set, so that the shell opens the lobby. The passwords are random
-    // and thrown away: nobody logs in on a headless terminal.
-    static std::string storedRecord(std::int32_t credits, std::int64_t balance, int percentage);
+    // and thrown away: nobody logs in on a headless terminal. The win budget and the win limit are in units.
+    static std::string
+    storedRecord(std::int32_t credits, std::int64_t balance, int percentage,
+                 std::int64_t maxWin = static_cast<std::int64_t>(Terminal::DEFAULT_MAX_WIN),
+                 std::int64_t winLimit = Terminal::MIN_WIN_LIMIT);
 
     // Installs the runtime for its lifetime (the one it replaces comes back afterwards) and builds the shell
     // on the stage. Only one may exist at a time, since the sound registry and the random pool are static.

@@ -3,6 +3,7 @@
 #include "PayoutCheck.h"
 
 #include "HeadlessTerminal.h"
+#include "games/template/GameProperties.h"
 #include "shell/InputInterface.h"
 #include "terminal/Terminal.h"
 
@@ -56,8 +57,9 @@ Screen classify(const InputInterface& input) {
 HeadlessTerminal::Options terminalOptions(const PayoutCheck::Options& options) {
     HeadlessTerminal::Options terminal;
     terminal.seed = options.seed;
-    terminal.terminalData = HeadlessTerminal::storedRecord(PayoutCheck::START_CREDITS,
-                                                           PayoutCheck::START_BALANCE, options.percentage);
+    terminal.terminalData =
+        HeadlessTerminal::storedRecord(PayoutCheck::START_CREDITS, PayoutCheck::START_BALANCE,
+                                       options.percentage, options.budget, options.winLimit);
     return terminal;
 }
 
@@ -107,12 +109,14 @@ public:
             _report.error = "game " + std::to_string(_report.gameId) + " did not open";
             return;
         }
+        _record = dynamic_cast<const GameProperties*>(terminal.record(_report.gameId));
         const std::int64_t startMs = _terminal.loop().now();
         std::int64_t quietSince = startMs;
         while (_report.error.empty()) {
             const Screen screen = classify(shell.inputInterface());
             if (screen != Screen::Busy && screen != Screen::Other) {
                 settlePick(screen);
+                settleSpin();
             }
             if (screen == Screen::Idle && _report.spins >= _options.spins) {
                 break;
@@ -125,11 +129,14 @@ public:
             }
             _terminal.loop().advance(PayoutCheck::STEP_MS);
             book(false);
+            if (watchFreeGames()) {
+                quietSince = _terminal.loop().now();
+            }
             if (_terminal.loop().now() - quietSince > PayoutCheck::STUCK_MS) {
                 _report.error = "the screen of game " + std::to_string(_report.gameId) +
-                                " took no code for " + std::to_string(PayoutCheck::STUCK_MS / 1000) +
-                                " s after " + std::to_string(_report.spins) + " spins, waiting " +
-                                describe(screen);
+                                " took no code and started no free spin for " +
+                                std::to_string(PayoutCheck::STUCK_MS / 1000) + " s after " +
+                                std::to_string(_report.spins) + " spins, waiting " + describe(screen);
             }
         }
         _report.virtualMs = _terminal.loop().now() - startMs;
@@ -170,7 +177,40 @@ private:
             return false;
         }
         book(false);
+        watchFreeGames();
         return true;
+    }
+
+    // The paid spin just started has landed once the screen waits for a code: what it paid is the
+    // record's win before any take or double-up, and a series running now was awarded by it.
+    void settleSpin() {
+        if (!_spinOpen || !_record) {
+            return;
+        }
+        _spinOpen = false;
+        watchFreeGames();
+        _report.hits += _record->paid() > 0 ? 1 : 0;
+        _report.triggers += _triggered ? 1 : 0;
+        _triggered = false;
+    }
+
+    // Follows the record's series of free games; true when a free spin started since the last look.
+    bool watchFreeGames() {
+        if (!_record) {
+            return false;
+        }
+        if (_record->freeGames > _freeGames) {
+            if (_freeGames == 0) {
+                _triggered = true;
+            } else {
+                ++_report.retriggers;
+            }
+        }
+        const bool started = _record->freeGame > _freeGame;
+        _report.freeSpins += started ? _record->freeGame - _freeGame : 0;
+        _freeGames = _record->freeGames;
+        _freeGame = _record->freeGame;
+        return started;
     }
 
     void spin() {
@@ -187,6 +227,7 @@ private:
             return;
         }
         ++_report.spins;
+        _spinOpen = true;
         book(true);
         if (_options.onProgress && _report.spins % PROGRESS_EVERY == 0) {
             _options.onProgress(_report.spins);
@@ -245,12 +286,26 @@ private:
     std::int64_t _credits = 0;
     bool _pickPending = false;
     std::int64_t _creditsAtPick = 0;
+    // The game's record and what was last seen of its series of free games.
+    const GameProperties* _record = nullptr;
+    int _freeGames = 0;
+    int _freeGame = 0;
+    bool _spinOpen = false;
+    bool _triggered = false;
 };
 
 } // namespace
 
 double PayoutCheck::Report::returnToPlayer() const {
     return staked > 0 ? 100.0 * static_cast<double>(paid) / static_cast<double>(staked) : 0;
+}
+
+double PayoutCheck::Report::hitFrequency() const {
+    return spins > 0 ? 100.0 * static_cast<double>(hits) / static_cast<double>(spins) : 0;
+}
+
+double PayoutCheck::Report::triggerFrequency() const {
+    return spins > 0 ? 100.0 * static_cast<double>(triggers) / static_cast<double>(spins) : 0;
 }
 
 double PayoutCheck::Report::spinsPerSecond() const {

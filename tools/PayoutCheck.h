@@ -2,6 +2,8 @@
 // would, and adds up what was staked, what was paid and whether any payout went beyond the win budget.
 #pragma once
 
+#include "terminal/Terminal.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,7 +21,8 @@ public:
     // Virtual milliseconds per clock step while the screen is busy; the screen does the same work whatever
     // the step, so big steps only save round trips.
     static constexpr std::int64_t STEP_MS = 100;
-    // A screen that accepts no code for this long has hung.
+    // A screen that accepts no code and starts no free spin for this long has hung: a long series of free
+    // games runs with every code off, but each of its spins starts well within this.
     static constexpr std::int64_t STUCK_MS = 10 * 60 * 1000;
 
     struct Options {
@@ -29,6 +32,10 @@ public:
         // The chance, at every waiting win and every double-up card, that the player doubles up (a colour
         // picked at random) rather than takes.
         double gambleRate = 0.5;
+        // The terminal's win budget and win limit at the start, in units; a budget above the limit is held
+        // but pays no more than the limit.
+        std::int64_t budget = static_cast<std::int64_t>(Terminal::DEFAULT_MAX_WIN);
+        std::int64_t winLimit = Terminal::MIN_WIN_LIMIT;
         // Called now and then with the paid spins played so far.
         std::function<void(std::int64_t done)> onProgress;
     };
@@ -37,6 +44,10 @@ public:
         int gameId = 0;
         std::int64_t spins = 0;          // paid spins played
         std::int64_t freeGameAwards = 0; // free-games prompts answered: awards and retriggers
+        std::int64_t hits = 0;           // paid spins that paid something themselves
+        std::int64_t triggers = 0;       // paid spins that awarded free games
+        std::int64_t retriggers = 0;     // awards within a running series of free games
+        std::int64_t freeSpins = 0;      // free spins started
         std::int64_t gambles = 0;        // double-up picks
         std::int64_t gamblesWon = 0;
         // Money in units.
@@ -57,6 +68,9 @@ public:
         // Paid over staked, in per cent.
         double returnToPlayer() const;
         double spinsPerSecond() const;
+        // Of the paid spins, in per cent.
+        double hitFrequency() const;
+        double triggerFrequency() const;
     };
 
     // The game ids the app's shell has a screen for, in the shell's order.

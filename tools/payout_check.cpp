@@ -21,11 +21,14 @@ constexpr int BAR_WIDTH = 40;
 
 const char* USAGE =
     "usage: payout_check [--game ID] [--spins N] [--percentage P] [--seed S] [--gamble-rate R]\n"
+    "                    [--budget U] [--win-limit U]\n"
     "  --game ID         one game (default: every game the shell has a screen for)\n"
     "  --spins N         paid spins per game (default 50000)\n"
     "  --percentage P    the payout percentage: 88, 90, 92, 94 or 96 (default 88)\n"
     "  --seed S          seed of the terminal's random source and of the player's choices (default 1)\n"
-    "  --gamble-rate R   chance from 0 to 1 of doubling up at each waiting win and card (default 0.5)\n";
+    "  --gamble-rate R   chance from 0 to 1 of doubling up at each waiting win and card (default 0.5)\n"
+    "  --budget U        the win budget at the start, in units (default 50000)\n"
+    "  --win-limit U     the win limit, in units, from 250000 to 2147483647 (default 250000)\n";
 
 template <class T> std::optional<T> parseNumber(const std::string& text) {
     T value{};
@@ -85,6 +88,22 @@ std::optional<Arguments> parse(int argc, char** argv, std::string& problem) {
                 return std::nullopt;
             }
             args.options.gambleRate = *rate;
+        } else if (flag == "--budget") {
+            auto budget = parseNumber<std::int64_t>(value);
+            if (!budget || *budget < 0) {
+                problem = "--budget takes a whole number of units of at least 0, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            args.options.budget = *budget;
+        } else if (flag == "--win-limit") {
+            auto limit = parseNumber<std::int64_t>(value);
+            if (!limit || *limit < Terminal::MIN_WIN_LIMIT || *limit > Terminal::MAX_WIN_LIMIT) {
+                problem = "--win-limit takes a whole number of units from " +
+                          std::to_string(Terminal::MIN_WIN_LIMIT) + " to " +
+                          std::to_string(Terminal::MAX_WIN_LIMIT) + ", not \"" + value + "\"";
+                return std::nullopt;
+            }
+            args.options.winLimit = *limit;
         } else {
             problem = "unknown option " + flag;
             return std::nullopt;
@@ -141,11 +160,14 @@ int main(int argc, char** argv) {
     }
 
     const bool tty = ::isatty(STDOUT_FILENO) == 1;
-    std::printf("%lld paid spins per game at %d per cent, seed %llu, double-up rate %.2f; money in credits\n",
-                static_cast<long long>(args->options.spins), args->options.percentage,
-                static_cast<unsigned long long>(args->options.seed), args->options.gambleRate);
-    std::printf("%-5s %9s %12s %12s %8s %7s %8s %14s %9s %9s\n", "game", "spins", "staked", "paid", "return",
-                "chosen", "awards", "double-ups won", "overdraw", "spins/s");
+    std::printf(
+        "%lld paid spins per game at %d per cent, seed %llu, double-up rate %.2f, budget %s, win limit "
+        "%s; money in credits\n",
+        static_cast<long long>(args->options.spins), args->options.percentage,
+        static_cast<unsigned long long>(args->options.seed), args->options.gambleRate,
+        credits(args->options.budget).c_str(), credits(args->options.winLimit).c_str());
+    std::printf("%-5s %9s %12s %12s %8s %7s %8s %9s %8s %14s %9s %9s\n", "game", "spins", "staked", "paid",
+                "return", "chosen", "hits", "triggers", "awards", "double-ups won", "overdraw", "spins/s");
 
     bool failed = false;
     std::int64_t allSpins = 0;
@@ -164,9 +186,10 @@ int main(int argc, char** argv) {
             clearBar();
         }
         const std::string gambles = std::to_string(report.gamblesWon) + "/" + std::to_string(report.gambles);
-        std::printf("%-5d %9lld %12s %12s %7.2f%% %6d%% %8lld %14s %9.1f %9.0f\n", gameId,
+        std::printf("%-5d %9lld %12s %12s %7.2f%% %6d%% %7.2f%% %8.3f%% %8lld %14s %9.1f %9.0f\n", gameId,
                     static_cast<long long>(report.spins), credits(report.staked).c_str(),
                     credits(report.paid).c_str(), report.returnToPlayer(), report.percentage,
+                    report.hitFrequency(), report.triggerFrequency(),
                     static_cast<long long>(report.freeGameAwards), gambles.c_str(),
                     report.largestOverdraw / 10, report.spinsPerSecond());
         std::fflush(stdout);

@@ -101,10 +101,11 @@ void Renderer::draw(const Stage& stage, double scale, double offsetX, double off
         Rect{0, 0, static_cast<double>(outW), static_cast<double>(outH)});
     SDL_RenderSetClipRect(_sdl, nullptr);
     _clip = {0, 0, -1, -1};
-    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
+    // Whoever drew on the target last may have left another mode.
+    _blend = SDL_BLENDMODE_NONE;
+    SDL_SetRenderDrawBlendMode(_sdl, _blend);
     setColor(BACKGROUND, 1);
     SDL_RenderClear(_sdl);
-    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
     auto focus = stage.focus();
     _focus = focus.get();
     Transform root{scale, 0, 0, scale, offsetX, offsetY};
@@ -266,6 +267,8 @@ void Renderer::drawLine(const Shape& shape, const Transform& t, double alpha) {
     SDL_Vertex quad[4] = {vertex(a.x + nx, a.y + ny), vertex(b.x + nx, b.y + ny), vertex(b.x - nx, b.y - ny),
                           vertex(a.x - nx, a.y - ny)};
     int indices[6] = {0, 1, 2, 2, 3, 0};
+    // Slanted lines keep the blended path, as they were drawn before.
+    setBlend(SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_sdl, nullptr, quad, 4, indices, 6);
 }
 
@@ -381,8 +384,18 @@ void Renderer::applyClip(const Rect& clip) {
 }
 
 void Renderer::setColor(Color color, double alpha) {
+    const Uint8 a = alphaByte(color, alpha);
+    // Blending at full alpha gives the very pixels of a plain fill, at many times its cost.
+    setBlend(a == SDL_ALPHA_OPAQUE ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_sdl, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
-                           static_cast<Uint8>(color), alphaByte(color, alpha));
+                           static_cast<Uint8>(color), a);
+}
+
+void Renderer::setBlend(SDL_BlendMode mode) {
+    if (mode != _blend) {
+        _blend = mode;
+        SDL_SetRenderDrawBlendMode(_sdl, mode);
+    }
 }
 
 void Renderer::destroy(TextEntry& entry) {

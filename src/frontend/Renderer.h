@@ -67,7 +67,9 @@ private:
     void buildTexture(TextEntry& entry, int fontPx, bool bold, const std::string& text, int align, int wrapPx,
                       Color color);
     void applyClip(const Rect& clip);
+    // Also picks the fill mode: straight for an opaque colour, blended for a translucent one.
     void setColor(Color color, double alpha);
+    void setBlend(SDL_BlendMode mode);
     static void destroy(TextEntry& entry);
     void sweep();
 
@@ -75,6 +77,7 @@ private:
     FontCache& _fonts;
     const TextField* _focus = nullptr;
     SDL_Rect _clip{0, 0, -1, -1};
+    SDL_BlendMode _blend = SDL_BLENDMODE_NONE;
     std::uint64_t _frame = 0;
     std::uint64_t _builds = 0;
     std::unordered_map<const TextField*, TextEntry> _fields;

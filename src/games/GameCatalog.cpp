@@ -18,6 +18,9 @@
 #include "games/classic/OrbiscaProperties.h"
 #include "games/classic/PlinkettGame.h"
 #include "games/classic/PlinkettProperties.h"
+#include "games/feature_bonus/SkarvelGame.h"
+#include "games/feature_bonus/SkarvelProperties.h"
+#include "games/feature_bonus/SkarvelRules.h"
 #include "games/nine_line/AmbrethilGame.h"
 #include "games/nine_line/AmbrethilProperties.h"
 #include "games/nine_line/FelgardeGame.h"
@@ -87,6 +90,7 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<QuortelaGame, QuortelaProperties, QuortelaRules>(9, "Quortela", "QTL", 5, GameFamily::NineLine),
         row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1, GameFamily::Classic),
         row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1, GameFamily::Classic),
+        row<SkarvelGame, SkarvelProperties, SkarvelRules>(12, "Skarvel", "SKV", 1, GameFamily::FeatureBonus),
         row<RavendorGame, RavendorProperties, RavendorRules>(13, "Ravendor", "RVD", 1, GameFamily::OddReel),
         row<OstrevanGame, OstrevanProperties, OstrevanRules>(14, "Ostrevan", "OSV", 1, GameFamily::OddReel),
         row<FembrilGame, FembrilProperties, FembrilRules>(7, "Fembril", "", 1, GameFamily::Classic),

@@ -139,6 +139,27 @@ TEST_F(RendererTest, AlphaMultipliesDownTheTreeAndHiddenObjectsAreSkipped) {
     EXPECT_EQ(hex(canvas.pixel(110, 10)), hex(BLACK));
 }
 
+TEST_F(RendererTest, OpaqueFillsCoverAndTranslucentOnesBlendInAnyOrder) {
+    constexpr Color HALF_WHITE = 0x80FFFFFF;
+    // Opaque, translucent, opaque, translucent again: each fill takes its own path whatever came before.
+    add(stage,
+        {shape(Shape::Kind::Rect, {0, 0, 100, 20}, RED), shape(Shape::Kind::Rect, {0, 0, 50, 20}, HALF_WHITE),
+         shape(Shape::Kind::Rect, {25, 0, 50, 20}, WHITE),
+         shape(Shape::Kind::Rect, {60, 0, 40, 20}, HALF_WHITE)});
+    // An opaque colour under a translucent object blends too.
+    auto faded = add(stage, {shape(Shape::Kind::Rect, {0, 40, 20, 20}, WHITE)});
+    faded->alpha = 0.5;
+    canvas.draw(stage);
+    const Color pinkish = canvas.pixel(10, 10);
+    EXPECT_EQ((pinkish >> 16) & 0xFF, 0xFFu) << hex(pinkish);
+    EXPECT_NEAR(static_cast<int>((pinkish >> 8) & 0xFF), 128, 2) << hex(pinkish);
+    EXPECT_EQ(hex(canvas.pixel(40, 10)), hex(WHITE));
+    EXPECT_EQ(hex(canvas.pixel(70, 10)), hex(WHITE));
+    EXPECT_EQ(hex(canvas.pixel(90, 10)), hex(pinkish));
+    const Color grey = canvas.pixel(10, 50);
+    EXPECT_NEAR(static_cast<int>(grey & 0xFF), 128, 2) << hex(grey);
+}
+
 TEST_F(RendererTest, RoundShapesAndLinesCoverTheirOutlines) {
     add(stage, {shape(Shape::Kind::Ellipse, {0, 0, 40, 40}, RED),
                 shape(Shape::Kind::Ellipse, {50, 0, 40, 40}, 0, WHITE, 3)});

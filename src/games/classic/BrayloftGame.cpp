@@ -8,6 +8,7 @@ SlotGame::Config BrayloftGame::brayloftConfig() {
     c.title = "Brayloft";
     c.shortForm = "";
     c.scatterLandingSounds = false;
+    c.selectableLines = false;
     c.combsTimeoutIndexes = {
         {-1, 0, 1, 2, 3},  {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
         {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
@@ -21,20 +22,6 @@ SlotGame::Config BrayloftGame::brayloftConfig() {
 
 BrayloftGame::BrayloftGame(GameClient& shell, GameProperties& record)
     : SlotGame(shell, BrayloftRules::instance(), record, brayloftConfig()) {}
-
-SlotGame::Mask BrayloftGame::statusMask(int status) const {
-    if (status != GS_IDLE) {
-        return SlotGame::statusMask(status);
-    }
-    Mask mask{};
-    for (const int code :
-         {CODE_EXIT, CODE_INFO, CODE_START, CODE_BET, CODE_MAX_BET, CODE_AUTOPLAY, CODE_DENOMINATION}) {
-        mask[static_cast<std::size_t>(code)] = 1;
-    }
-    return mask;
-}
-
-void BrayloftGame::setLines(int) {}
 
 std::string BrayloftGame::cellAnimationLabel(const WinAction& action) const {
     return action.isLine() && action.slots == 5 ? "f2" : "f1";

@@ -1,5 +1,5 @@
-// The screen of game id 10: the template without free games on five fixed lines, codes 2 to 6 off when
-// idle, no scatter landing sounds, and the cells of a five-of-a-kind line playing their own animation.
+// The screen of game id 10: the template without free games on five fixed lines (no line codes), no
+// scatter landing sounds, and the cells of a five-of-a-kind line playing their own animation.
 #pragma once
 
 #include "games/classic/BrayloftRules.h"
@@ -18,10 +18,6 @@ public:
 
     BrayloftGame(GameClient& shell, GameProperties& record);
 
-    Mask statusMask(int status) const override;
-
 protected:
-    // The lines are fixed: no code chooses them.
-    void setLines(int lines) override;
     std::string cellAnimationLabel(const WinAction& action) const override;
 };

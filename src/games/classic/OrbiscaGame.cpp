@@ -7,6 +7,7 @@
 SlotGame::Config OrbiscaGame::orbiscaConfig() {
     Config c = BrayloftGame::brayloftConfig();
     c.title = "Orbisca";
+    c.selectableLines = true;
     // Nothing pays two of a kind here, so the shortest win sound is never played.
     c.combsTimeoutIndexes.front() = {-1, -1, 1, 2, 3};
     c.infoPagesClass = {"OrbiscaPayTable"};

@@ -273,6 +273,9 @@ protected:
     // calling showWinAnimation.
     virtual int showWinAction(int index);
     virtual void hideWinAction(int index);
+    // Plays a combination's sound of the presentation tables, after the ring that the win calls for, and
+    // gives the time of both in ms.
+    int playCombination(int combination, int win);
     // The label a winning cell's animation plays from, and the frame of a line action's boxes clip.
     virtual std::string cellAnimationLabel(const WinAction& action) const;
     virtual int lineMarkFrame(const WinAction& action) const;

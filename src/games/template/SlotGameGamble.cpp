@@ -116,7 +116,7 @@ void SlotGame::selectCard(int colour) {
     bool won = false;
     // A doubled win beyond the budget loses without a number being drawn for it.
     if (static_cast<double>(game.paid()) * terminal.denomination * 2 <= terminal.maxWin()) {
-        won = Common::randRange(1, 100, false) <= terminal.percentage / 2;
+        won = Common::randRange(1, 100, _rules.tables().plainDraws) <= terminal.percentage / 2;
     }
     const int shown = (won ? colour : 1 - colour) * 2 + Common::randRange(0, 1, true);
     game.setPaid(won ? game.paid() * 2 : 0);

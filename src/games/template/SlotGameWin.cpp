@@ -225,12 +225,16 @@ int SlotGame::showWinAction(int index) {
     if (combination < 0) {
         return 0; // nothing pays there, so no action meets it
     }
+    return playCombination(combination, action.win);
+}
+
+int SlotGame::playCombination(int combination, int win) {
     int duration = tableEntry(_config.combsTimeouts, combination, 0, "combsTimeouts");
     const std::string sound =
         "Sound" + tableEntry(_config.combsSounds, combination, std::string("Win0"), "combsSounds");
     int ring = -1;
     for (const auto& [least, entry] : _config.rings) {
-        if (action.win >= least) {
+        if (win >= least) {
             ring = entry;
             break;
         }

@@ -341,7 +341,7 @@ SlotRules::Field SlotRules::drawLosingField(GameProperties&) const {
 SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percentage, double maxWin,
                                             int denomination) const {
     Outcome outcome;
-    const double p = Common::rand(false);
+    const double p = Common::rand(_tables.plainDraws);
     Field result;
     if (game.freeGames == 0 && p < forcedLossThreshold(percentage)) {
         outcome.forcedLoss = true;
@@ -350,7 +350,7 @@ SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percent
         bool accepted = false;
         while (!accepted && outcome.candidates < MAX_CANDIDATES) {
             ++outcome.candidates;
-            result = drawCandidate(game, false);
+            result = drawCandidate(game, _tables.plainDraws);
             accepted = static_cast<double>(candidateValue(game, result, denomination)) <= maxWin;
         }
         if (!accepted) {

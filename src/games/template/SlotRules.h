@@ -68,6 +68,9 @@ public:
         int wildMultiplier = 2;                 // how a wild in a run multiplies its pay; 1 for no doubling
         BudgetShare budgetShare = BudgetShare::PERCENTAGE_FIRST;
         double fixedBudgetShare = 0.95;
+        // Every draw of the outcome (the forced-loss number and the candidates) and the double-up's test
+        // come from the platform's source, and the shared pool is left alone.
+        bool plainDraws = false;
         // The reels on which the scatter may land; empty for every reel. A draw for any other reel skips it.
         std::vector<int> bonusReels;
         // In free spins the scatter counts as the wild on every line; a losing field then is one that pays
