@@ -21,7 +21,7 @@ const SkarvelRules& skarvel() {
 } // namespace
 
 SlotGame::Config SkarvelGame::skarvelConfig() {
-    Config c = commonSoundsConfig();
+    Config c = SlotGame::commonSoundsConfig();
     c.title = "Skarvel";
     c.shortForm = "SKV";
     c.combsSounds = {"Win0",  "Win1",    "Win2",          "Win3",          "Ring0",        "Ring1",
@@ -38,8 +38,8 @@ SlotGame::Config SkarvelGame::skarvelConfig() {
     return c;
 }
 
-SkarvelGame::SkarvelGame(GameClient& shell, GameProperties& record)
-    : SlotGame(shell, SkarvelRules::instance(), record, skarvelConfig()) {}
+SkarvelGame::SkarvelGame(GameClient& holder, GameProperties& record)
+    : SlotGame(holder, SkarvelRules::instance(), record, skarvelConfig()) {}
 
 void SkarvelGame::showTop(int frame) {
     if (auto background = childAs<vx::MovieClip>("background_mc")) {
