@@ -38,8 +38,8 @@ SlotGame::Config SkarvelGame::skarvelConfig() {
     return c;
 }
 
-SkarvelGame::SkarvelGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, SkarvelRules::instance(), record, skarvelConfig()) {}
+SkarvelGame::SkarvelGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, SkarvelRules::instance(), record, skarvelConfig()) {}
 
 void SkarvelGame::showTop(int frame) {
     if (auto background = childAs<vx::MovieClip>("background_mc")) {
