@@ -22,6 +22,9 @@ template <class Names> SlotGame::Config StagedRevealGame<Names>::stagedRevealCon
     c.infoPagesClass = {c.title + "PayTable", c.title + "Info"};
     c.waitShowBonusTimeout = 5500;
     c.waitHideBonusTimeout = 3700;
+    c.bonusMusic = "Sound" + c.shortForm + "Bonus";
+    c.freeSpinsKeepMusic = true;
+    c.seriesWinPrefix = "";
     return c;
 }
 
@@ -38,18 +41,11 @@ template <class Names> bool StagedRevealGame<Names>::isFreeSpin() const {
     return game.freeGames > 0 && game.freeGame > 0;
 }
 
-template <class Names> void StagedRevealGame<Names>::initBonusMessages() {
-    SlotGame::initBonusMessages();
-    _seriesWin.attach(*this, "");
-    _seriesWin.setVisible(freeSpinPending());
-}
-
 template <class Names> void StagedRevealGame<Names>::startReelSounds() {
-    if (!isFreeSpin()) {
-        SlotGame::startReelSounds();
-        return;
+    SlotGame::startReelSounds();
+    if (isFreeSpin()) {
+        _reveal.layCovers(*slotsLayer);
     }
-    _reveal.layCovers(*slotsLayer);
 }
 
 template <class Names> void StagedRevealGame<Names>::getScrollingGameResult() {
@@ -70,32 +66,6 @@ template <class Names> void StagedRevealGame<Names>::getScrollingGameResult() {
         }
     }
     _reveal.start(game.slots, guarded([this] { stopScrolling(); }));
-}
-
-template <class Names> void StagedRevealGame<Names>::endReelSounds() {
-    if (game.freeGames == 0 || game.freeGame == 0) {
-        SlotGame::endReelSounds();
-    }
-}
-
-template <class Names> void StagedRevealGame<Names>::showWinnerPaid() {
-    SlotGame::showWinnerPaid();
-    _seriesWin.showWin(game.paid() + winnerPaid - totalWin);
-}
-
-template <class Names> void StagedRevealGame<Names>::showBonusWin() {
-    SlotGame::showBonusWin();
-    _seriesWin.setVisible(true);
-}
-
-template <class Names> void StagedRevealGame<Names>::startBonus() {
-    loopSound("Sound" + config().shortForm + "Bonus");
-    SlotGame::startBonus();
-}
-
-template <class Names> void StagedRevealGame<Names>::endBonus() {
-    SlotGame::endBonus();
-    _seriesWin.setVisible(false);
 }
 
 template class StagedRevealGame<BevanesseNames>;

@@ -1,7 +1,7 @@
 // The one design of game ids 2 and 66: the template's paid game, and free spins that reveal their cells one
-// by one under covers instead of spinning, with bonus music through the whole series and a clip that follows
-// the series' win. Each game is this screen under its own names (title, short form, rules, record), so the
-// two share every step and keep their own strips, records, assets and sounds.
+// by one under covers instead of spinning, with the template's bonus music and series-win clip. Each game is
+// this screen under its own names (title, short form, rules, record), so the two share every step and keep
+// their own strips, records, assets and sounds.
 #pragma once
 
 #include "games/altered_reels/StagedReveal.h"
@@ -25,23 +25,13 @@ public:
     const StagedReveal& reveal() const { return _reveal; }
 
 protected:
-    void initBonusMessages() override;
-    // A free spin moves no reel and keeps every sound: its cells are covered instead.
+    // A free spin moves no reel: its cells are covered instead.
     void startReelSounds() override;
     void getScrollingGameResult() override;
-    // Only a paid spin's landing ends its sounds; after a reveal the music and the cues play on.
-    void endReelSounds() override;
-    void showWinnerPaid() override;
-    void showBonusWin() override;
-    // The music starts from its beginning each time a prompt closes: at the first award and after every
-    // retrigger message, which stops it.
-    void startBonus() override;
-    void endBonus() override;
 
 private:
     // The spin under way is one of a series (the trigger spin is not).
     bool isFreeSpin() const;
 
     StagedReveal _reveal;
-    SeriesWinClip _seriesWin;
 };

@@ -8,5 +8,5 @@ SlotGame::Config CordwickGame::cordwickConfig() {
     return three_reel::config("Cordwick", CrimblyGame::familyCombsTimeoutIndexes(), true);
 }
 
-CordwickGame::CordwickGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, CordwickRules::instance(), record, cordwickConfig()) {}
+CordwickGame::CordwickGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, CordwickRules::instance(), record, cordwickConfig()) {}

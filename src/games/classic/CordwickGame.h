@@ -12,5 +12,5 @@ class CordwickGame final : public SlotGame, public RulesFacade<CordwickRules> {
 public:
     static Config cordwickConfig();
 
-    CordwickGame(GameClient& holder, GameProperties& record);
+    CordwickGame(GameClient& shell, GameProperties& record);
 };

@@ -11,5 +11,5 @@ std::vector<int> CrimblyGame::familyCombsTimeoutIndexes() {
     return {0, 1, 1, 1, 1, 2, 2, 3};
 }
 
-CrimblyGame::CrimblyGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, CrimblyRules::instance(), record, crimblyConfig()) {}
+CrimblyGame::CrimblyGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, CrimblyRules::instance(), record, crimblyConfig()) {}

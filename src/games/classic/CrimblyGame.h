@@ -16,5 +16,5 @@ public:
     // Per symbol the presentation sound of a line of it, the same in the whole family.
     static std::vector<int> familyCombsTimeoutIndexes();
 
-    CrimblyGame(GameClient& holder, GameProperties& record);
+    CrimblyGame(GameClient& shell, GameProperties& record);
 };

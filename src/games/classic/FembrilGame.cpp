@@ -8,5 +8,5 @@ SlotGame::Config FembrilGame::fembrilConfig() {
     return three_reel::config("Fembril", {0, 1, 1, 1, 1, 2, 2, 3, 3}, false);
 }
 
-FembrilGame::FembrilGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, FembrilRules::instance(), record, fembrilConfig()) {}
+FembrilGame::FembrilGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, FembrilRules::instance(), record, fembrilConfig()) {}

@@ -12,5 +12,5 @@ class FembrilGame final : public SlotGame, public RulesFacade<FembrilRules> {
 public:
     static Config fembrilConfig();
 
-    FembrilGame(GameClient& holder, GameProperties& record);
+    FembrilGame(GameClient& shell, GameProperties& record);
 };

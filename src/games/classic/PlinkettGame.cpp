@@ -8,5 +8,5 @@ SlotGame::Config PlinkettGame::plinkettConfig() {
     return three_reel::config("Plinkett", CrimblyGame::familyCombsTimeoutIndexes(), true);
 }
 
-PlinkettGame::PlinkettGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, PlinkettRules::instance(), record, plinkettConfig()) {}
+PlinkettGame::PlinkettGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, PlinkettRules::instance(), record, plinkettConfig()) {}

@@ -12,5 +12,5 @@ class PlinkettGame final : public SlotGame, public RulesFacade<PlinkettRules> {
 public:
     static Config plinkettConfig();
 
-    PlinkettGame(GameClient& holder, GameProperties& record);
+    PlinkettGame(GameClient& shell, GameProperties& record);
 };

@@ -159,7 +159,7 @@ TEST_P(ThreeReelGameTest, OpensFromItsTileOnItsLastFieldAndPlaysThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGame, ThreeReelGameTest, ::testing::ValuesIn(vx::test::threeReelGames()),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& tested) { return std::string(tested.param.title); });
 
 TEST(ThreeReelReels, TheReelsLandOneAfterAnotherOnTheirTimeline) {
     for (const ThreeReelGame& g : vx::test::threeReelGames()) {
