@@ -2,7 +2,6 @@
 #include "games/feature_bonus/SkarvelGame.h"
 
 #include "games/feature_bonus/SkarvelRules.h"
-#include "games/nine_line/MariviqueGame.h"
 #include "games/template/GameProperties.h"
 #include "platform/MovieClip.h"
 #include "shell/Common.h"
@@ -22,7 +21,7 @@ const SkarvelRules& skarvel() {
 } // namespace
 
 SlotGame::Config SkarvelGame::skarvelConfig() {
-    Config c = MariviqueGame::commonSoundsConfig();
+    Config c = SlotGame::commonSoundsConfig();
     c.title = "Skarvel";
     c.shortForm = "SKV";
     c.combsSounds = {"Win0",  "Win1",    "Win2",          "Win3",          "Ring0",        "Ring1",
@@ -39,8 +38,8 @@ SlotGame::Config SkarvelGame::skarvelConfig() {
     return c;
 }
 
-SkarvelGame::SkarvelGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, SkarvelRules::instance(), record, skarvelConfig()) {}
+SkarvelGame::SkarvelGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, SkarvelRules::instance(), record, skarvelConfig()) {}
 
 void SkarvelGame::showTop(int frame) {
     if (auto background = childAs<vx::MovieClip>("background_mc")) {

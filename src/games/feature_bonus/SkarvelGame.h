@@ -21,7 +21,7 @@ public:
 
     static Config skarvelConfig();
 
-    SkarvelGame(GameClient& holder, GameProperties& record);
+    SkarvelGame(GameClient& shell, GameProperties& record);
 
 protected:
     void initBonusMessages() override;
