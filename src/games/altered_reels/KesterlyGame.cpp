@@ -43,8 +43,8 @@ SlotGame::Config KesterlyGame::kesterlyConfig() {
     return c;
 }
 
-KesterlyGame::KesterlyGame(GameClient& holder, GameProperties& record)
-    : SlotGame(holder, KesterlyRules::instance(), record, kesterlyConfig()) {}
+KesterlyGame::KesterlyGame(GameClient& shell, GameProperties& record)
+    : SlotGame(shell, KesterlyRules::instance(), record, kesterlyConfig()) {}
 
 void KesterlyGame::initSlots() {
     SlotGame::initSlots();
@@ -54,8 +54,8 @@ void KesterlyGame::initSlots() {
         const int* result = &game.slots[static_cast<std::size_t>(r * ROWS)];
         // Bottom up: a block's parts count from its lowest cell, which may lie below the window.
         for (int k = CLIPS_PER_REEL - 1; k >= 0; --k) {
-            const auto clip = static_cast<std::size_t>(r * CLIPS_PER_REEL + k);
-            const int symbol = slotsMc[clip]->currentFrame() - 1;
+            const auto clipIndex = static_cast<std::size_t>(r * CLIPS_PER_REEL + k);
+            const int symbol = slotsMc[clipIndex]->currentFrame() - 1;
             if (k < ROWS) {
                 // Tracked as every landing leaves them: the hidden clip, then rows 0 and 1.
                 slots[static_cast<std::size_t>(r * ROWS + k)] = symbol;
@@ -64,11 +64,11 @@ void KesterlyGame::initSlots() {
                 continue;
             }
             if (k == CLIPS_PER_REEL - 1) {
-                _positions[clip] = result[1] != wild ? TOP_PART : result[0] != wild ? 1 : LOWEST_PART;
+                _positions[clipIndex] = result[1] != wild ? TOP_PART : result[0] != wild ? 1 : LOWEST_PART;
             } else {
-                _positions[clip] = _positions[clip + 1] + 1;
+                _positions[clipIndex] = _positions[clipIndex + 1] + 1;
             }
-            showWildPart(clip);
+            showWildPart(clipIndex);
         }
     }
 }
@@ -84,14 +84,14 @@ int KesterlyGame::hiddenSlotSymbol(int reel) const {
 
 void KesterlyGame::enterReelSymbol(int reel, int k, int symbol) {
     SlotGame::enterReelSymbol(reel, k, symbol);
-    const auto clip = static_cast<std::size_t>(reel * CLIPS_PER_REEL + k);
+    const auto clipIndex = static_cast<std::size_t>(reel * CLIPS_PER_REEL + k);
     if (symbol != wildSlotIndex()) {
-        _positions[clip] = NO_PART;
+        _positions[clipIndex] = NO_PART;
         return;
     }
     const auto below = static_cast<std::size_t>(reel * CLIPS_PER_REEL + (k + 1) % CLIPS_PER_REEL);
-    _positions[clip] = _positions[below] + 1;
-    showWildPart(clip);
+    _positions[clipIndex] = _positions[below] + 1;
+    showWildPart(clipIndex);
 }
 
 bool KesterlyGame::excludesWild(int counter, const int* result) const {
@@ -190,9 +190,9 @@ void KesterlyGame::startCellWin(int cell, const std::string& actionLabel) {
     animation->gotoAndPlay(label(wholeColumn ? 7 + part : 2 + 2 * part));
 }
 
-void KesterlyGame::showWildPart(std::size_t clip) {
-    if (vx::ClipPtr animation = animationOf(slotsMc[clip])) {
-        animation->gotoAndStop(label(1 + 2 * _positions[clip]));
+void KesterlyGame::showWildPart(std::size_t clipIndex) {
+    if (vx::ClipPtr animation = animationOf(slotsMc[clipIndex])) {
+        animation->gotoAndStop(label(1 + 2 * _positions[clipIndex]));
     }
 }
 

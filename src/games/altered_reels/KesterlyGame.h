@@ -24,12 +24,12 @@ public:
 
     static Config kesterlyConfig();
 
-    KesterlyGame(GameClient& holder, GameProperties& record);
+    KesterlyGame(GameClient& shell, GameProperties& record);
 
     // The four symbol clips of every reel, index reel × 4 + k; clip (k + 1) mod 4 stands below clip k.
     const std::vector<vx::ClipPtr>& symbolClips() const { return slotsMc; }
     // The wild block's part that symbol clip i shows.
-    int position(std::size_t clip) const { return _positions.at(clip); }
+    int position(std::size_t clipIndex) const { return _positions.at(clipIndex); }
     // The frame the screen's frame stands on.
     int backgroundLook() const;
 
@@ -48,7 +48,7 @@ protected:
 
 private:
     // A clip that takes the wild shows its part at rest.
-    void showWildPart(std::size_t clip);
+    void showWildPart(std::size_t clipIndex);
     int positionOf(const vx::ClipPtr& clipMc) const;
     bool excludesWild(int counter, const int* result) const;
     void setBackgroundLook(int frame);
