@@ -62,15 +62,7 @@ SlotRules::Column SkarvelRules::getRandomColumn(bool beetle, bool fullStrip, boo
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         drawn[i] = getRandomSlot(std::span<const int>(drawn.data(), i), beetle, fullStrip, plain);
     }
-    Column column{};
-    std::size_t left = drawn.size();
-    for (std::size_t row = 0; row < column.size(); ++row) {
-        const auto k = static_cast<std::size_t>(Common::randRange(0, static_cast<int>(left) - 1, plain));
-        column[row] = drawn[k];
-        drawn[k] = drawn[left - 1];
-        --left;
-    }
-    return column;
+    return shuffleColumn(drawn, plain);
 }
 
 bool SkarvelRules::hasBeetle(const Field& field) {

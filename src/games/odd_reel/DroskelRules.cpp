@@ -118,15 +118,7 @@ SlotRules::Column DroskelRules::getRandomColumn(int reel, int barred, bool plain
             exclude[excluded++] = drawn[i] == MAN ? WOMAN : MAN;
         }
     }
-    Column column{};
-    std::size_t left = drawn.size();
-    for (std::size_t row = 0; row < column.size(); ++row) {
-        const auto k = static_cast<std::size_t>(Common::randRange(0, static_cast<int>(left) - 1, plain));
-        column[row] = drawn[k];
-        drawn[k] = drawn[left - 1];
-        --left;
-    }
-    return column;
+    return shuffleColumn(drawn, plain);
 }
 
 SlotRules::Field DroskelRules::getRandomSlots(const std::optional<Frames>& frames, bool plain) const {

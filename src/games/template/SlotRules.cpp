@@ -129,6 +129,10 @@ SlotRules::Column SlotRules::drawColumn(int reel, int freeGamesTotal, bool plain
             drawn[i] = drawReelSlot(std::span<const int>(drawn.data(), i), reel, freeGamesTotal, plain);
         }
     }
+    return shuffleColumn(drawn, plain);
+}
+
+SlotRules::Column SlotRules::shuffleColumn(Column drawn, bool plain) {
     // Each row takes one of the symbols left; the last one left fills the gap.
     Column column{};
     std::size_t left = drawn.size();

@@ -137,6 +137,8 @@ public:
     // shuffled into rows 0 to 2.
     virtual Column drawColumn(int reel, int freeGamesTotal, bool plain) const;
     virtual Field drawSlots(int freeGamesTotal, bool plain) const;
+    // Three drawn symbols put into rows 0 to 2 in a random order, with one number per row.
+    static Column shuffleColumn(Column drawn, bool plain);
     // Fields from the base strip and the platform's source until one is a losing field.
     virtual Field drawNullSlots() const;
     virtual bool isNullField(const Field& field) const;
