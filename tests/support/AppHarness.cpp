@@ -119,6 +119,18 @@ bool AppHarness::visible(const std::string& path) const {
     return true;
 }
 
+std::vector<std::pair<std::int64_t, std::string>> AppHarness::soundStartsAfter(std::size_t mark,
+                                                                               std::int64_t origin) const {
+    std::vector<std::pair<std::int64_t, std::string>> starts;
+    const auto& entries = _runtime->sounds.entries();
+    for (std::size_t i = mark; i < entries.size(); ++i) {
+        if (entries[i].event == "start") {
+            starts.emplace_back(entries[i].timeMs - origin, entries[i].libraryName);
+        }
+    }
+    return starts;
+}
+
 std::vector<int> AppHarness::lamps() const {
     std::vector<int> frames;
     for (const ClipPtr& button : _shell->ctrlBtns()) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vx::test {
@@ -81,6 +82,9 @@ public:
     // The page in the screen frame, or null.
     DisplayPtr page() const;
     std::string dump() const { return _runtime->stage.dump(); }
+    // The sounds started after entry `mark` of the sound log, each with its time from `origin`.
+    std::vector<std::pair<std::int64_t, std::string>> soundStartsAfter(std::size_t mark,
+                                                                       std::int64_t origin) const;
 
 private:
     std::unique_ptr<TestRuntime> _runtime;

@@ -83,14 +83,7 @@ public:
     // The sounds started after `mark`, each with its time from `origin`.
     std::vector<std::pair<std::int64_t, std::string>> startsAfter(std::size_t mark,
                                                                   std::int64_t origin) const {
-        std::vector<std::pair<std::int64_t, std::string>> starts;
-        const auto& entries = app->runtime().sounds.entries();
-        for (std::size_t i = mark; i < entries.size(); ++i) {
-            if (entries[i].event == "start") {
-                starts.emplace_back(entries[i].timeMs - origin, entries[i].libraryName);
-            }
-        }
-        return starts;
+        return app->soundStartsAfter(mark, origin);
     }
 
     RevealGame names;

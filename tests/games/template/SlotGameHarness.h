@@ -148,14 +148,7 @@ public:
     std::size_t soundMark() const { return app->runtime().sounds.entries().size(); }
     std::vector<std::pair<std::int64_t, std::string>> startsAfter(std::size_t mark,
                                                                   std::int64_t origin) const {
-        std::vector<std::pair<std::int64_t, std::string>> starts;
-        const auto& entries = app->runtime().sounds.entries();
-        for (std::size_t i = mark; i < entries.size(); ++i) {
-            if (entries[i].event == "start") {
-                starts.emplace_back(entries[i].timeMs - origin, entries[i].libraryName);
-            }
-        }
-        return starts;
+        return app->soundStartsAfter(mark, origin);
     }
     bool isPlaying(const std::string& sound) const {
         for (const std::string& name : app->runtime().sounds.playing()) {
