@@ -763,7 +763,8 @@ AssetLibrary::AssetLibrary(const std::filesystem::path& dir) : _impl(std::make_s
         Json doc;
         try {
             doc = Json::parse(text.str());
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {
+            // Syntax errors and numbers out of range alike: the file is refused, never the program ended.
             throw AssetError(file + ": malformed JSON: " + e.what());
         }
         if (!doc.is_object()) {

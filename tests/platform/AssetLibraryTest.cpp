@@ -138,6 +138,7 @@ TEST(AssetErrors, MalformedFilesAreReportedWithTheirFileName) {
     };
     const std::vector<Row> rows = {
         {"syntax", {{"bad.json", R"({"A": {"type": "clip",}})"}}, "bad.json: malformed JSON"},
+        {"a number out of range", {{"big.json", R"({"A": {"x": 5E8888}})"}}, "big.json: malformed JSON"},
         {"not an object", {{"list.json", R"([1, 2])"}}, "list.json: must hold one JSON object"},
         {"an entry that is no object", {{"num.json", R"({"A": 5})"}}, "num.json: entry \"A\" must be"},
         {"twice",
