@@ -20,6 +20,9 @@
 #include "games/classic/OrbiscaProperties.h"
 #include "games/classic/PlinkettGame.h"
 #include "games/classic/PlinkettProperties.h"
+#include "games/feature_bonus/NoxburyGame.h"
+#include "games/feature_bonus/NoxburyProperties.h"
+#include "games/feature_bonus/NoxburyRules.h"
 #include "games/feature_bonus/SkarvelGame.h"
 #include "games/feature_bonus/SkarvelProperties.h"
 #include "games/feature_bonus/SkarvelRules.h"
@@ -95,6 +98,7 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1, GameFamily::Classic),
         row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1, GameFamily::Classic),
         row<SkarvelGame, SkarvelProperties, SkarvelRules>(12, "Skarvel", "SKV", 1, GameFamily::FeatureBonus),
+        row<NoxburyGame, NoxburyProperties, NoxburyRules>(17, "Noxbury", "NXB", 17, GameFamily::FeatureBonus),
         row<RavendorGame, RavendorProperties, RavendorRules>(13, "Ravendor", "RVD", 1, GameFamily::OddReel),
         row<OstrevanGame, OstrevanProperties, OstrevanRules>(14, "Ostrevan", "OSV", 1, GameFamily::OddReel),
         row<FembrilGame, FembrilProperties, FembrilRules>(7, "Fembril", "", 1, GameFamily::Classic),

@@ -338,6 +338,8 @@ SlotRules::Field SlotRules::drawCandidate(const GameProperties& game, bool plain
     return drawSlots(game.freeGames, plain);
 }
 
+void SlotRules::prepareOutcome(GameProperties&) const {}
+
 SlotRules::Field SlotRules::drawLosingField(GameProperties&) const {
     return drawNullSlots();
 }
@@ -345,6 +347,7 @@ SlotRules::Field SlotRules::drawLosingField(GameProperties&) const {
 SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percentage, double maxWin,
                                             int denomination) const {
     Outcome outcome;
+    prepareOutcome(game);
     const double p = Common::rand(_tables.plainDraws);
     Field result;
     if (game.freeGames == 0 && p < forcedLossThreshold(percentage)) {
