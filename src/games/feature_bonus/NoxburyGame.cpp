@@ -46,8 +46,18 @@ SlotGame::Config NoxburyGame::noxburyConfig() {
     Config c = SlotGame::referenceConfig();
     c.title = "Noxbury";
     c.shortForm = "NXB";
-    c.combsSounds = {"Win0",      "Win1",    "Win2",  "Win3",  "NXBSlot5_7",           "NXBSlot6",
-                     "NXBSlot9",  "Ring0",   "Ring1", "Ring2", "NXBCordwickLeavesShip", "NXBShark"};
+    c.combsSounds = {"Win0",
+                     "Win1",
+                     "Win2",
+                     "Win3",
+                     "NXBSlot5_7",
+                     "NXBSlot6",
+                     "NXBSlot9",
+                     "Ring0",
+                     "Ring1",
+                     "Ring2",
+                     "NXBCordwickLeavesShip",
+                     "NXBShark"};
     c.combsTimeouts = {579, 743, 1718, 4330, 4400, 3300, 3700, 1136, 2591, 3569, 6600, 6900};
     c.combsTimeoutIndexes = {{-1, 0, 1, 2, 3},  {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3}, {-1, -1, 1, 2, 3},
                              {-1, -1, 1, 2, 3}, {-1, -1, 1, 4, 4}, {-1, -1, 1, 5, 5}, {-1, -1, 1, 4, 4},
@@ -164,7 +174,7 @@ void NoxburyGame::getScrollingGameResult() {
     slotRules().decideOutcome(game, terminal.percentage, terminal.maxWin(), terminal.denomination);
     initStopPlan();
     const bool walking = game.freeGame != 0 && std::any_of(cordwicksMc.begin(), cordwicksMc.end(),
-                                                          [](const vx::ClipPtr& figure) { return figure; });
+                                                           [](const vx::ClipPtr& figure) { return figure; });
     if (walking) {
         return; // the reels turn on until the walk's first arrival
     }
@@ -266,8 +276,9 @@ void NoxburyGame::showWin() {
             const auto r = static_cast<std::size_t>(reel);
             int symbol = game.slots[r * ROWS + static_cast<std::size_t>(rows[r])];
             if (freeSpin) {
-                figureCell[r] = reel == 0 ? symbol == NoxburyRules::BONUS
-                                          : record.cordwicks[r - 1] == rows[r] && symbol != NoxburyRules::SHARK;
+                figureCell[r] = reel == 0
+                                    ? symbol == NoxburyRules::BONUS
+                                    : record.cordwicks[r - 1] == rows[r] && symbol != NoxburyRules::SHARK;
                 if (figureCell[r]) {
                     symbol = NoxburyRules::WILD;
                 }
@@ -488,7 +499,8 @@ void NoxburyGame::showChestWinOnEnterFrame() {
     setText(winActionTypeTxt, "CHEST PAYS");
     setText(winActionPaidTxt, std::to_string(action.win));
     showWinnerPaid();
-    holder.intervalsHolder().addTimeout(key("ChestWin"), CHEST_WIN_TIMEOUT, guarded([this] { hideChestWin(); }));
+    holder.intervalsHolder().addTimeout(key("ChestWin"), CHEST_WIN_TIMEOUT,
+                                        guarded([this] { hideChestWin(); }));
 }
 
 void NoxburyGame::hideChestWin() {
@@ -520,7 +532,8 @@ void NoxburyGame::cordwickSwimToBoatOnEnterFrame() {
 
 void NoxburyGame::endChestWinAnimation() {
     const WinAction& action = shownAction();
-    if (const vx::ClipPtr& figure = cordwicksMc.at(static_cast<std::size_t>(action.extra.at("cordwick_index")))) {
+    if (const vx::ClipPtr& figure =
+            cordwicksMc.at(static_cast<std::size_t>(action.extra.at("cordwick_index")))) {
         figure->gotoAndStop(1);
     }
     const int count = static_cast<int>(winActions.size());
@@ -554,8 +567,9 @@ void NoxburyGame::initPayTable(const vx::ClipPtr& page) {
         const bool totalBets = symbol == NoxburyRules::SCATTER || symbol == NoxburyRules::BONUS;
         for (std::size_t count = 1; count <= payTable[symbol].size(); ++count) {
             const int pay = payTable[symbol][count - 1] * game.betPerLine * (totalBets ? int{game.lines} : 1);
-            setText(fieldNamed(*page, "slot_" + std::to_string(symbol) + "_" + std::to_string(count) + "_txt"),
-                    std::to_string(pay));
+            setText(
+                fieldNamed(*page, "slot_" + std::to_string(symbol) + "_" + std::to_string(count) + "_txt"),
+                std::to_string(pay));
         }
     }
 }

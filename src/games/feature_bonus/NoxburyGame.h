@@ -30,10 +30,14 @@ public:
     static constexpr int UNDER_FIGURE = 4;
     static constexpr int FIGURE_SLOTS = 5;
     // Frames of the figure clip's swims to a chest and back, by direction (dy + 1) × 3 + (dx + 1).
-    static constexpr std::array<int, 9> cordwickSwimsToChestFirstFrame{66, 142, 218, 294, -1, 370, 446, 522, 598};
-    static constexpr std::array<int, 9> cordwickSwimsToChestLastFrame{103, 179, 255, 331, -1, 407, 483, 559, 635};
-    static constexpr std::array<int, 9> cordwickSwimsToBoatFirstFrame{104, 180, 256, 332, -1, 408, 484, 560, 636};
-    static constexpr std::array<int, 9> cordwickSwimsToBoatLastFrame{141, 217, 293, 369, -1, 445, 521, 597, 673};
+    static constexpr std::array<int, 9> cordwickSwimsToChestFirstFrame{66,  142, 218, 294, -1,
+                                                                       370, 446, 522, 598};
+    static constexpr std::array<int, 9> cordwickSwimsToChestLastFrame{103, 179, 255, 331, -1,
+                                                                      407, 483, 559, 635};
+    static constexpr std::array<int, 9> cordwickSwimsToBoatFirstFrame{104, 180, 256, 332, -1,
+                                                                      408, 484, 560, 636};
+    static constexpr std::array<int, 9> cordwickSwimsToBoatLastFrame{141, 217, 293, 369, -1,
+                                                                     445, 521, 597, 673};
 
     static Config noxburyConfig();
 

@@ -7,5 +7,6 @@ NoxburyProperties::NoxburyProperties(std::function<void()> onSave)
     : GameProperties(std::move(onSave), 17, NoxburyRules::instance().getRandomNullSlots()) {}
 
 std::ostream& operator<<(std::ostream& out, const NoxburyProperties::Chest& chest) {
-    return out << "[" << chest.collector << ", " << chest.dx << ", " << chest.dy << ", " << chest.multi << "]";
+    return out << "[" << chest.collector << ", " << chest.dx << ", " << chest.dy << ", " << chest.multi
+               << "]";
 }

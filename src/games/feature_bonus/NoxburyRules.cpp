@@ -22,9 +22,9 @@ SlotRules::Tables noxburyTables() {
     t.freeGames = NoxburyRules::FREE_GAMES;
     t.bonusMulti = 1;
     t.nullSlotsDivisor = 144;
-    t.payTable = {{0, 2, 5, 20, 100},  {0, 0, 5, 20, 100},     {0, 0, 5, 20, 100},   {0, 0, 10, 50, 150},
-                  {0, 0, 10, 50, 150}, {0, 0, 20, 100, 250},   {0, 0, 25, 100, 500}, {0, 0, 50, 250, 1000},
-                  {2, 5, 100, 1000, 5000}, {0, 0, 5, 20, 100}, {0, 5, 0, 0, 0},      {0, 0, 0, 0, 0}};
+    t.payTable = {{0, 2, 5, 20, 100},      {0, 0, 5, 20, 100},   {0, 0, 5, 20, 100},   {0, 0, 10, 50, 150},
+                  {0, 0, 10, 50, 150},     {0, 0, 20, 100, 250}, {0, 0, 25, 100, 500}, {0, 0, 50, 250, 1000},
+                  {2, 5, 100, 1000, 5000}, {0, 0, 5, 20, 100},   {0, 5, 0, 0, 0},      {0, 0, 0, 0, 0}};
     t.wildMultiplier = 1;
     t.budgetShare = SlotRules::BudgetShare::PERCENTAGE_FIRST;
     return t;
@@ -77,7 +77,8 @@ int NoxburyRules::getRandomSlot(std::span<const int> exclude, int reel, bool fre
     }
     const bool middle = reel > 0 && reel < LAST_REEL;
     for (;;) {
-        const int symbol = _strip[static_cast<std::size_t>(Common::randRange(0, BASE_ENTRIES - 1 + extra, plain))];
+        const int symbol =
+            _strip[static_cast<std::size_t>(Common::randRange(0, BASE_ENTRIES - 1 + extra, plain))];
         if ((symbol == BONUS && middle) || (symbol == SHARK && !freeGames) || contains(exclude, symbol)) {
             continue;
         }
@@ -179,7 +180,7 @@ int NoxburyRules::getWin(const Field& field, int lines, const std::optional<Figu
 }
 
 std::vector<NoxburyRules::Chest> NoxburyRules::genChestsWin(const Field& field, const Figures& figures,
-                                                           bool plain) const {
+                                                            bool plain) const {
     std::vector<Chest> chests;
     const std::vector<int>& distribution = chestDistribution();
     for (int c = 0; c < reels(); ++c) {
@@ -204,7 +205,8 @@ std::vector<NoxburyRules::Chest> NoxburyRules::genChestsWin(const Field& field, 
                     continue;
                 }
                 const int pick = Common::randRange(0, static_cast<int>(distribution.size()) - 1, plain);
-                const int multi = chestMulties()[static_cast<std::size_t>(distribution[static_cast<std::size_t>(pick)])];
+                const int multi =
+                    chestMulties()[static_cast<std::size_t>(distribution[static_cast<std::size_t>(pick)])];
                 chests.push_back({c, dx, dy, multi});
             }
         }
@@ -276,7 +278,9 @@ int NoxburyRules::scatterCount(const Field& field) const {
 
 int NoxburyRules::scatterWin(const Field& field, int lines) const {
     const int scatters = scatterCount(field);
-    return scatters == 0 ? 0 : tables().payTable[SCATTER][static_cast<std::size_t>(std::min(scatters, 5) - 1)] * lines;
+    return scatters == 0
+               ? 0
+               : tables().payTable[SCATTER][static_cast<std::size_t>(std::min(scatters, 5) - 1)] * lines;
 }
 
 int NoxburyRules::fieldWin(const Field& field, int lines) const {

@@ -36,7 +36,8 @@ public:
     static const std::vector<int>& chestDistribution();
     const std::vector<int>& slotsDistribution() const { return _strip; }
 
-    int getRandomSlot(std::span<const int> exclude, int reel, bool freeGames = false, bool plain = true) const;
+    int getRandomSlot(std::span<const int> exclude, int reel, bool freeGames = false,
+                      bool plain = true) const;
     // Three different symbols in random rows; a figure's row never holds the scatter or an island.
     Column getRandomColumn(int reel, bool freeGames = false, int figureRow = -1, bool plain = true) const;
     // Given figures, the free-spin draw: sharks and the free spins' ships and islands can land.

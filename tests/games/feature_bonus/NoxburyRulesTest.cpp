@@ -3,6 +3,7 @@
 // ship, the island and the shark, losing fields, and the budget over a series that counts the chests.
 #include "games/feature_bonus/NoxburyRules.h"
 #include "games/feature_bonus/NoxburyProperties.h"
+#include "games/feature_bonus/NoxburySpins.h"
 #include "games/template/ScriptedRuntime.h"
 
 #include <gtest/gtest.h>
@@ -101,14 +102,21 @@ TEST_F(NoxburyRulesTest, ChestsPayOncePerCollectorWithTheirOwnMultipliers) {
     };
     const std::vector<Case> cases = {
         {"beside and under a figure on reel 3 row 0",
-         fieldOf({{0, 1, 2}, {3, C, 4}, {C, 5, 7}, {0, 1, 2}, {3, 4, 5}}), {-1, 0, -1, -1},
+         fieldOf({{0, 1, 2}, {3, C, 4}, {C, 5, 7}, {0, 1, 2}, {3, 4, 5}}),
+         {-1, 0, -1, -1},
          {{2, -1, 1, 0}, {2, 0, 0, 0}}},
-        {"between the ship and a figure", fieldOf({{0, B, 1}, {2, C, 3}, {4, 5, 7}, {0, 1, 2}, {3, 4, 5}}),
-         {-1, 1, -1, -1}, {{0, 1, 0, 0}, {2, -1, 0, 0}}},
-        {"beside a figure eaten by a shark", fieldOf({{0, 1, 2}, {3, C, 4}, {K, 5, 7}, {0, 1, 2}, {3, 4, 5}}),
-         {-1, 0, -1, -1}, {}},
-        {"far from every collector", fieldOf({{0, 1, 2}, {3, 4, 5}, {7, 0, 1}, {C, 2, 3}, {4, 5, 7}}),
-         {0, -1, -1, 2}, {}},
+        {"between the ship and a figure",
+         fieldOf({{0, B, 1}, {2, C, 3}, {4, 5, 7}, {0, 1, 2}, {3, 4, 5}}),
+         {-1, 1, -1, -1},
+         {{0, 1, 0, 0}, {2, -1, 0, 0}}},
+        {"beside a figure eaten by a shark",
+         fieldOf({{0, 1, 2}, {3, C, 4}, {K, 5, 7}, {0, 1, 2}, {3, 4, 5}}),
+         {-1, 0, -1, -1},
+         {}},
+        {"far from every collector",
+         fieldOf({{0, 1, 2}, {3, 4, 5}, {7, 0, 1}, {C, 2, 3}, {4, 5, 7}}),
+         {0, -1, -1, 2},
+         {}},
     };
     const std::vector<int>& multies = NoxburyRules::chestMulties();
     for (const Case& c : cases) {
@@ -138,8 +146,8 @@ TEST_F(NoxburyRulesTest, EachReelShowsTheShipTheIslandAndTheSharkAtItsOwnChances
         double shark;
     };
     const std::vector<Case> cases = {
-        {0, false, 4.0 / 128, 0},     {0, true, 9.0 / 143, 10.0 / 143}, {2, false, 0, 0},
-        {2, true, 0, 10.0 / 134},     {4, false, 2.0 / 126, 0},        {4, true, 4.0 / 138, 10.0 / 138},
+        {0, false, 4.0 / 128, 0}, {0, true, 9.0 / 143, 10.0 / 143}, {2, false, 0, 0},
+        {2, true, 0, 10.0 / 134}, {4, false, 2.0 / 126, 0},         {4, true, 4.0 / 138, 10.0 / 138},
     };
     constexpr int DRAWS = 60000;
     for (const Case& c : cases) {
@@ -154,8 +162,10 @@ TEST_F(NoxburyRulesTest, EachReelShowsTheShipTheIslandAndTheSharkAtItsOwnChances
         auto near = [](int count, double p) {
             return std::abs(count - DRAWS * p) <= 5 * std::sqrt(DRAWS * p * (1 - p)) + 0.5;
         };
-        EXPECT_TRUE(near(bonus, c.bonus)) << "reel " << c.reel + 1 << " free " << c.freeGames << ": " << bonus;
-        EXPECT_TRUE(near(shark, c.shark)) << "reel " << c.reel + 1 << " free " << c.freeGames << ": " << shark;
+        EXPECT_TRUE(near(bonus, c.bonus))
+            << "reel " << c.reel + 1 << " free " << c.freeGames << ": " << bonus;
+        EXPECT_TRUE(near(shark, c.shark))
+            << "reel " << c.reel + 1 << " free " << c.freeGames << ": " << shark;
     }
 }
 
@@ -206,25 +216,9 @@ TEST_F(NoxburyRulesTest, ANewRecordStartsWithoutFiguresChestsOrWin) {
     EXPECT_EQ(record.gameId, 17);
 }
 
-// The pooled numbers of a spin taking `field` as its first candidate, then the chests' multiplier picks.
-std::vector<double> spinNumbers(const Field& field, bool freeSpin, const std::vector<int>& multiIndexes = {}) {
-    constexpr int FIRST[12] = {0, 20, 40, 60, 74, 88, 98, 107, 113, 119, 124, 126};
-    std::vector<double> numbers{0.999};
-    for (int reel = 0; reel < 5; ++reel) {
-        const int extra = reel == 0 ? (freeSpin ? 7 : 2) : (reel == 4 && freeSpin ? 2 : 0);
-        for (int row : {0, 2, 1}) {
-            numbers.push_back((FIRST[field[static_cast<std::size_t>(reel * 3 + row)]] + 0.5) / (136 + extra));
-        }
-        for (int left = 3; left >= 1; --left) {
-            numbers.push_back(0.5 / left);
-        }
-    }
-    const std::vector<int>& distribution = NoxburyRules::chestDistribution();
-    for (int index : multiIndexes) {
-        const auto first = std::find(distribution.begin(), distribution.end(), index) - distribution.begin();
-        numbers.push_back((static_cast<double>(first) + 0.5) / 54);
-    }
-    return numbers;
+std::vector<double> spinNumbers(const Field& field, bool freeSpin,
+                                const std::vector<int>& multiIndexes = {}) {
+    return vx::test::noxburySpin(field, freeSpin, multiIndexes);
 }
 
 TEST_F(NoxburyRulesTest, TheBudgetCoversTheWholeSeriesChestsIncluded) {
