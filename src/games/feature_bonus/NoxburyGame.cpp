@@ -68,6 +68,7 @@ SlotGame::Config NoxburyGame::noxburyConfig() {
     c.waitShowBonusTimeout = 0;
     c.waitHideBonusTimeout = WAIT_HIDE_BONUS_TIMEOUT;
     c.doubledPays = false;
+    c.bonusAwardSound = false;
     return c;
 }
 
