@@ -57,7 +57,14 @@ LirabelRules::Hearts LirabelRules::genHearts(const Field& field, bool plain) {
         if (Common::randRange(0, HEART_DRAW_TOP, plain) >= HEART_PERCENTAGE) {
             continue;
         }
-        // The column's three symbols differ, so at least one cell holds neither the wild nor the scatter.
+        const auto column = field.begin() + reel * ROWS;
+        const bool takesHeart = std::any_of(column, column + ROWS,
+                                            [](int symbol) { return symbol != WILD && symbol != SCATTER; });
+        // A drawn column holds three different symbols, so one always takes the heart; a field from elsewhere
+        // might not, and the redraw below must end.
+        if (!takesHeart) {
+            continue;
+        }
         int row = Common::randRange(0, ROWS - 1, plain);
         for (;;) {
             const int symbol = field[static_cast<std::size_t>(reel * ROWS + row)];

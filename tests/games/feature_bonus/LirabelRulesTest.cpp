@@ -162,6 +162,12 @@ TEST(LirabelHearts, TheChanceIsFortyOfTheHundredAndOneValuesOfItsDraw) {
     auto numberOf = [](int value) { return (value + 0.5) / 101; };
     scripted.scriptPool({numberOf(39), 0.5, numberOf(40), numberOf(0), 0.1, numberOf(100), numberOf(40)});
     EXPECT_EQ(LirabelRules::genHearts(QUIET, false), (Hearts{1, N, 0, N, N}));
+    // A column with no cell for a heart (no drawn column is one) passes its heart by rather than redraw
+    // forever.
+    scripted.scriptPool({numberOf(0), numberOf(40), numberOf(40), numberOf(40), numberOf(40)});
+    EXPECT_EQ(
+        LirabelRules::genHearts(fieldOf({{W, S, W}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}}), false),
+        LirabelRules::NO_HEARTS);
 }
 
 // A free spin's record: the series has won `paid` so far.
