@@ -348,9 +348,10 @@ SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percent
                                             int denomination) const {
     Outcome outcome;
     prepareOutcome(game);
-    const double p = Common::rand(_tables.plainDraws);
+    const bool paidSpin = game.freeGames == 0;
+    const double p = paidSpin || !_tables.forcedLossInPaidSpinsOnly ? Common::rand(_tables.plainDraws) : 1;
     Field result;
-    if (game.freeGames == 0 && p < forcedLossThreshold(percentage)) {
+    if (paidSpin && p < forcedLossThreshold(percentage)) {
         outcome.forcedLoss = true;
         result = drawLosingField(game);
     } else {
