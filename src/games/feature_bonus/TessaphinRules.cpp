@@ -21,8 +21,7 @@ SlotRules::Tables tessaphinTables() {
     t.payTable = {{0, 0, 5, 25, 100},       {0, 0, 5, 25, 100},   {0, 0, 5, 25, 100},   {0, 0, 5, 40, 150},
                   {0, 0, 5, 40, 150},       {0, 5, 30, 100, 750}, {0, 5, 30, 100, 750}, {0, 5, 40, 400, 2000},
                   {0, 10, 100, 1000, 5000}, {0, 0, 2, 20, 200}};
-    t.payLines = {{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2},
-                  {1, 0, 0, 0, 1}, {1, 2, 2, 2, 1}, {0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}};
+    t.payLines = SlotRules::referenceTables().payLines;
     t.wildMultiplier = 1;
     // One strip for paid and free spins: nothing is cut by the series.
     t.freeGamesReachWholeStrip = true;
