@@ -29,6 +29,9 @@
 #include "games/feature_bonus/SkarvelGame.h"
 #include "games/feature_bonus/SkarvelProperties.h"
 #include "games/feature_bonus/SkarvelRules.h"
+#include "games/feature_bonus/TessaphinGame.h"
+#include "games/feature_bonus/TessaphinProperties.h"
+#include "games/feature_bonus/TessaphinRules.h"
 #include "games/nine_line/AmbrethilGame.h"
 #include "games/nine_line/AmbrethilProperties.h"
 #include "games/nine_line/FelgardeGame.h"
@@ -101,6 +104,8 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1, GameFamily::Classic),
         row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1, GameFamily::Classic),
         row<SkarvelGame, SkarvelProperties, SkarvelRules>(12, "Skarvel", "SKV", 1, GameFamily::FeatureBonus),
+        row<TessaphinGame, TessaphinProperties, TessaphinRules>(18, "Tessaphin", "TPH", 1,
+                                                                GameFamily::FeatureBonus),
         row<NoxburyGame, NoxburyProperties, NoxburyRules>(17, "Noxbury", "NXB", 17, GameFamily::FeatureBonus),
         row<RavendorGame, RavendorProperties, RavendorRules>(13, "Ravendor", "RVD", 1, GameFamily::OddReel),
         row<OstrevanGame, OstrevanProperties, OstrevanRules>(14, "Ostrevan", "OSV", 1, GameFamily::OddReel),
