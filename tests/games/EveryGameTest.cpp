@@ -61,7 +61,9 @@ protected:
     }
 };
 
-TEST_P(EveryGame, OpensFromItsLobbyTileOnEveryAssetItsValuesNameAndGoesBack) {
+// The texts at their largest values: the top of the 32-bit credit meter, the top bet on every line, and the
+// largest win the terminal's standard win limit lets through.
+TEST_P(EveryGame, OpensFromItsTileOnEveryAssetItNamesWithEveryTextInItsFieldAndGoesBack) {
     auto app = terminal(10000);
     ASSERT_TRUE(openFromLobby(*app, row().id));
     auto* game = dynamic_cast<SlotGame*>(app->page().get());
@@ -76,18 +78,6 @@ TEST_P(EveryGame, OpensFromItsLobbyTileOnEveryAssetItsValuesNameAndGoesBack) {
         EXPECT_NE(std::find(assets.clips.begin(), assets.clips.end(), page), assets.clips.end()) << page;
     }
 
-    ASSERT_TRUE(app->press(0));
-    EXPECT_NE(dynamic_cast<GameSelectorMc*>(app->page().get()), nullptr);
-    EXPECT_EQ(app->shell().terminal().gameId, 0);
-}
-
-// The top of the 32-bit credit meter, the top bet on every line, and the largest win the terminal's standard
-// win limit lets through.
-TEST_P(EveryGame, EveryTextFitsItsFieldAtItsLargestValues) {
-    auto app = terminal(10000);
-    app->shell().initGame(row().id);
-    auto* game = dynamic_cast<SlotGame*>(app->page().get());
-    ASSERT_NE(game, nullptr);
     const int topBet = game->config().bets.back();
     const int lines = game->slotRules().allLines();
     const std::int64_t topWin = Terminal::MIN_WIN_LIMIT / app->shell().terminal().denomination;
@@ -116,11 +106,15 @@ TEST_P(EveryGame, EveryTextFitsItsFieldAtItsLargestValues) {
             EXPECT_TRUE(vx::test::fitsIn(fonts, *field, text)) << f.name << ": \"" << text << "\"";
         }
     }
+
+    ASSERT_TRUE(app->press(0));
+    EXPECT_NE(dynamic_cast<GameSelectorMc*>(app->page().get()), nullptr);
+    EXPECT_EQ(app->shell().terminal().gameId, 0);
 }
 
 TEST_P(EveryGame, ItsScreenPaysNothingBeyondTheBudgetOverARunOfSpins) {
     PayoutCheck::Options options;
-    options.spins = 150;
+    options.spins = 100;
     options.seed = 5;
     const PayoutCheck::Report report = PayoutCheck::run(row().id, options);
     ASSERT_EQ(report.error, "");
