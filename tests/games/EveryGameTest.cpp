@@ -5,6 +5,7 @@
 #include "games/GameCatalog.h"
 
 #include "PayoutCheck.h"
+#include "games/RulesPlay.h"
 #include "games/template/GameProperties.h"
 #include "games/template/SlotGame.h"
 #include "games/template/SlotGameHarness.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using vx::test::AppHarness;
+using vx::test::RulesPlay;
 
 class EveryGame : public ::testing::TestWithParam<std::size_t> {
 protected:
@@ -129,9 +131,6 @@ TEST_P(EveryGame, ItsScreenPaysNothingBeyondTheBudgetOverARunOfSpins) {
 TEST_P(EveryGame, ItsDrawReturnsToThePlayerWithinABandUnderTheBudget) {
     constexpr int SPINS = 20000;
     constexpr int PERCENTAGE = 88;
-    constexpr int DENOMINATION = 10;
-    constexpr double START_MAX_WIN = 50000;
-    constexpr double WIN_LIMIT = 250000;
     // Well below every game's return; the lowest, Droskel's, plays its series here without the frames that
     // its screen carries from one free spin to the next.
     constexpr double LOWEST_RETURN = 0.5;
@@ -142,42 +141,16 @@ TEST_P(EveryGame, ItsDrawReturnsToThePlayerWithinABandUnderTheBudget) {
     Common::resetRandomPool();
 
     const SlotRules& rules = row().rules;
-    std::unique_ptr<GameRecord> made = row().record({});
-    auto& record = dynamic_cast<GameProperties&>(*made);
-    double maxWin = START_MAX_WIN;
-    double staked = 0;
-    double won = 0;
-    long overBudget = 0;
-    auto decide = [&] {
-        const double held = std::min(maxWin, WIN_LIMIT);
-        rules.decideOutcome(record, PERCENTAGE, held, DENOMINATION);
-        overBudget += record.paid() * static_cast<double>(DENOMINATION) > held ? 1 : 0;
-    };
-    for (int spin = 0; spin < SPINS; ++spin) {
-        record.betPerLine = 1;
-        const double stake = static_cast<double>(record.lines) * DENOMINATION;
-        maxWin = std::min(maxWin, WIN_LIMIT) + rules.budgetShare(stake, PERCENTAGE);
-        staked += stake;
-        record.isTaken = false;
-        record.gamble = 0;
-        decide();
-        while (record.freeGames > record.freeGame) {
-            ++record.freeGame;
-            decide();
-        }
-        record.freeGames = 0;
-        record.freeGame = 0;
-        const double taken = record.paid() * static_cast<double>(DENOMINATION);
-        maxWin = std::min(maxWin, WIN_LIMIT) - taken;
-        won += taken;
-        record.isTaken = true;
-    }
+    std::unique_ptr<GameRecord> record = row().record({});
+    const int bets[] = {1};
+    RulesPlay play;
+    play.play(rules, dynamic_cast<GameProperties&>(*record), PERCENTAGE, SPINS, bets);
     vx::Runtime::install(nullptr);
     Common::resetRandomPool();
 
-    EXPECT_EQ(overBudget, 0);
-    const double rtp = won / staked;
-    EXPECT_LE(rtp, rules.budgetShare(100, PERCENTAGE) / 100 + START_MAX_WIN / staked);
+    EXPECT_EQ(play.overBudget, 0) << play.firstOver;
+    const double rtp = play.returnToPlayer();
+    EXPECT_LE(rtp, rules.budgetShare(100, PERCENTAGE) / 100 + RulesPlay::START_MAX_WIN / play.staked);
     EXPECT_GE(rtp, LOWEST_RETURN);
     std::printf("%-10s return to player %.2f%% over %d paid spins\n", row().title.c_str(), rtp * 100, SPINS);
 }
