@@ -159,13 +159,13 @@ SlotGame::Assets SlotGame::impliedAssets() const {
 void SlotGame::checkAssets() const {
     const Assets assets = impliedAssets();
     auto check = [this](const std::vector<std::string>& names, bool sound) {
-        for (const std::string& name : names) {
+        for (const std::string& asset : names) {
             const bool found =
-                AssetRegistry::has(name) && (sound ? AssetRegistry::assetByName(name).isSound()
-                                                   : AssetRegistry::assetByName(name).isClip());
+                AssetRegistry::has(asset) && (sound ? AssetRegistry::assetByName(asset).isSound()
+                                                    : AssetRegistry::assetByName(asset).isClip());
             if (!found) {
                 throw vx::AssetError("the game " + _config.title + " has no " +
-                                     (sound ? "sound" : "drawn clip") + " named \"" + name + "\"");
+                                     (sound ? "sound" : "drawn clip") + " named \"" + asset + "\"");
             }
         }
     };

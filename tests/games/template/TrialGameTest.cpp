@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -276,6 +277,82 @@ TEST(TrialGame, AGameChangesTheDispatchersRowsOneByOne) {
     ASSERT_TRUE(h.spin(FIVE_REELS.quiet));
     EXPECT_EQ(h.status(), SlotGame::GS_IDLE);
     EXPECT_EQ(h.record().slots, FIVE_REELS.quiet);
+}
+
+// The free-games settings on the trial game's series: a paid spin with three scatters, its prompt closed,
+// and the first free spin landed.
+TEST(TrialGame, TheFreeGamesSettingsShapeTheSeries) {
+    struct Case {
+        std::string what;
+        std::function<void(SlotGame::Config&)> change;
+        std::vector<std::string> awardSounds; // started from the trigger spin to the prompt, in order
+        std::string absentFromAward;          // never started then; "" for no such check
+        bool musicAfterTheFreeSpin;           // SoundTRLBonusMusic still plays once the free spin landed
+    };
+    const std::string music = "SoundTRLBonusMusic";
+    const std::vector<Case> cases = {
+        {"the template's course",
+         [](SlotGame::Config&) {},
+         {"SoundTRLBonusSlot1", "SoundTRLBonusSlot2", "SoundTRLBonusSlot3", "SoundTRLBonusStart"},
+         "",
+         false},
+        {"one landing sound for every scatter reel",
+         [](SlotGame::Config& c) { c.scatterLandingSound = "TRLBonusSlot5"; },
+         {"SoundTRLBonusSlot5", "SoundTRLBonusSlot5", "SoundTRLBonusSlot5", "SoundTRLBonusStart"},
+         "SoundTRLBonusSlot1",
+         false},
+        {"no award sound",
+         [](SlotGame::Config& c) { c.bonusAwardSound = false; },
+         {"SoundTRLBonusSlot1", "SoundTRLBonusSlot2", "SoundTRLBonusSlot3"},
+         "SoundTRLBonusStart",
+         false},
+        {"music that the reels end", [&music](SlotGame::Config& c) { c.bonusMusic = music; }, {}, "", false},
+        {"music through the free spins",
+         [&music](SlotGame::Config& c) {
+             c.bonusMusic = music;
+             c.freeSpinsKeepMusic = true;
+         },
+         {},
+         "",
+         true},
+    };
+    const SlotRules::Field scatters = {12, 1, 2, 3, 4, 5, 12, 7, 8, 1, 2, 0, 12, 5, 3};
+    auto playing = [&music](AppHarness& app) {
+        const std::vector<std::string> now = app.runtime().sounds.playing();
+        return std::find(now.begin(), now.end(), music) != now.end();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SlotGame::Config config = fiveReelConfig();
+        c.change(config);
+        TrialHarness h(FIVE_REELS, config);
+        h.open();
+        const std::size_t mark = h.app->runtime().sounds.entries().size();
+        ASSERT_TRUE(h.spin(scatters));
+        ASSERT_EQ(h.status(), SlotGame::GS_FREE_GAMES);
+        std::vector<std::string> award;
+        for (const auto& [at, sound] : h.app->soundStartsAfter(mark, 0)) {
+            if (sound.find("TRL") != std::string::npos) {
+                award.push_back(sound);
+            }
+            EXPECT_NE(sound, c.absentFromAward);
+        }
+        if (!c.awardSounds.empty()) {
+            EXPECT_EQ(award, c.awardSounds);
+        }
+
+        const std::size_t prompt = h.app->runtime().sounds.entries().size();
+        ASSERT_TRUE(h.app->press(SlotGame::CODE_EXIT));
+        const auto started = h.app->soundStartsAfter(prompt, 0);
+        ASSERT_FALSE(started.empty());
+        EXPECT_EQ(started.front().second, config.bonusMusic.empty() ? "SoundReeling" : config.bonusMusic);
+        const bool reeling = std::any_of(started.begin(), started.end(),
+                                         [](const auto& start) { return start.second == "SoundReeling"; });
+        EXPECT_EQ(reeling, !config.freeSpinsKeepMusic) << "the free spin's reel sound";
+        h.app->advance(vx::test::SlotGameHarness::LANDING_MS);
+        EXPECT_EQ(h.record().freeGame, 1);
+        EXPECT_EQ(playing(*h.app), c.musicAfterTheFreeSpin) << "the free spin landed";
+    }
 }
 
 } // namespace
