@@ -20,6 +20,9 @@
 #include "games/classic/OrbiscaProperties.h"
 #include "games/classic/PlinkettGame.h"
 #include "games/classic/PlinkettProperties.h"
+#include "games/feature_bonus/LirabelGame.h"
+#include "games/feature_bonus/LirabelProperties.h"
+#include "games/feature_bonus/LirabelRules.h"
 #include "games/feature_bonus/SkarvelGame.h"
 #include "games/feature_bonus/SkarvelProperties.h"
 #include "games/feature_bonus/SkarvelRules.h"
@@ -97,6 +100,7 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<SkarvelGame, SkarvelProperties, SkarvelRules>(12, "Skarvel", "SKV", 1, GameFamily::FeatureBonus),
         row<RavendorGame, RavendorProperties, RavendorRules>(13, "Ravendor", "RVD", 1, GameFamily::OddReel),
         row<OstrevanGame, OstrevanProperties, OstrevanRules>(14, "Ostrevan", "OSV", 1, GameFamily::OddReel),
+        row<LirabelGame, LirabelProperties, LirabelRules>(20, "Lirabel", "LRB", 2, GameFamily::FeatureBonus),
         row<FembrilGame, FembrilProperties, FembrilRules>(7, "Fembril", "", 1, GameFamily::Classic),
         row<DroskelGame, DroskelProperties, DroskelRules>(15, "Droskel", "DRK", 1, GameFamily::OddReel),
         row<VesmiraGame, VesmiraProperties, VesmiraRules>(66, "Vesmira", "VSM", 2, GameFamily::AlteredReels),

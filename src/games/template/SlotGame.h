@@ -298,6 +298,10 @@ protected:
     // The multiplier of the spin just landed: bonusMulti in free spins, 1 otherwise and on the trigger spin.
     virtual int spinMultiplier() const;
     virtual std::vector<WinAction> getWinActions(int multiplier) const;
+    // The symbol a cell of the landed field stands for on the lines: its own in the template.
+    virtual int lineCellSymbol(int cell) const;
+    // The landed spin's win in bets per line before any multiplier, as the presentation counts it.
+    virtual int landedSpinWin() const;
     // Starts a winning cell's art: from the label of its action, or the scatter's winning look of its reel
     // and mode.
     virtual void startCellWin(int cell, const std::string& actionLabel);

@@ -58,7 +58,7 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
         std::vector<int> symbols(count);
         for (std::size_t r = 0; r < count; ++r) {
             cells[r] = static_cast<int>(r) * ROWS + rows[r];
-            symbols[r] = game.slots[static_cast<std::size_t>(cells[r])];
+            symbols[r] = lineCellSymbol(cells[r]);
         }
         const SlotRules::LineWin lineWin = _rules.spinLineWin(symbols, freeGamesMode());
         if (lineWin.pay <= 0) {
@@ -103,6 +103,14 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
     return actions;
 }
 
+int SlotGame::lineCellSymbol(int cell) const {
+    return game.slots[static_cast<std::size_t>(cell)];
+}
+
+int SlotGame::landedSpinWin() const {
+    return _rules.spinWin(game.slots, game.lines, freeGamesMode());
+}
+
 void SlotGame::showWin() {
     block(key("ShowWin"), true);
     const int multiplier = spinMultiplier();
@@ -111,7 +119,7 @@ void SlotGame::showWin() {
     winnerPaid = 0;
     showWinStarted = false;
     animationEnded = false;
-    totalWin = _rules.spinWin(game.slots, game.lines, freeGamesMode()) * game.betPerLine * multiplier;
+    totalWin = landedSpinWin() * game.betPerLine * multiplier;
     if (winActions.empty()) {
         block(key("ShowWin"), false);
         leadOnAfterWin(false);
