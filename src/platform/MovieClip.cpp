@@ -23,7 +23,7 @@ MovieClip::MovieClip(Timeline timeline) : _timeline(std::move(timeline)) {
     std::stable_sort(_timeline.labels.begin(), _timeline.labels.end(),
                      [](const auto& a, const auto& b) { return a.second < b.second; });
     _timelineInstances.resize(_timeline.children.size());
-    _playing = _timeline.totalFrames > 1;
+    setPlaying(_timeline.totalFrames > 1);
     graphics = _timeline.graphics;
     _frame = 0; // so that frame 1 is entered, with its children and its action
     enterFrame(1);
@@ -61,7 +61,7 @@ int MovieClip::frameOfLabel(const std::string& label) const {
 
 void MovieClip::gotoAndStop(int frame) {
     frame = std::clamp(frame, 1, _timeline.totalFrames);
-    _playing = false;
+    setPlaying(false);
     if (frame != _frame) {
         enterFrame(frame);
     }
@@ -78,7 +78,7 @@ bool MovieClip::gotoAndStop(const std::string& label) {
 
 void MovieClip::gotoAndPlay(int frame) {
     frame = std::clamp(frame, 1, _timeline.totalFrames);
-    _playing = true;
+    setPlaying(true);
     if (frame != _frame) {
         enterFrame(frame);
     }
@@ -109,18 +109,25 @@ void MovieClip::addFrameScript(int frame, std::function<void()> script) {
     }
 }
 
+void MovieClip::setPlaying(bool playing) {
+    if (playing == _playing) {
+        return;
+    }
+    _playing = playing;
+    if (_timeline.totalFrames > 1) {
+        countFrameWork(playing ? 1 : -1, 0);
+    }
+}
+
 void MovieClip::advanceFrame() {
     // Children placed by this very step start on their first frame next tick, as drawn clips do. Nothing
     // after the step reads the clip itself, which its own script may have let go.
-    auto snapshot = children();
+    ChildSnapshot snapshot(*this);
+    const DisplayObject* self = this;
     if (_playing && _timeline.totalFrames > 1) {
         enterFrame(_frame % _timeline.totalFrames + 1);
     }
-    for (const auto& c : snapshot) {
-        if (c->parent() == this) {
-            c->advanceFrame();
-        }
-    }
+    snapshot.advance(self);
 }
 
 std::string MovieClip::describe() const {

@@ -64,8 +64,8 @@ public:
     bool gotoAndStop(const std::string& label);
     void gotoAndPlay(int frame);
     bool gotoAndPlay(const std::string& label);
-    void play() { _playing = true; }
-    void stop() { _playing = false; }
+    void play() { setPlaying(true); }
+    void stop() { setPlaying(false); }
     bool isPlaying() const { return _playing; }
     void nextFrame();
     void prevFrame();
@@ -84,6 +84,8 @@ protected:
 
 private:
     void runAction(const FrameAction& action);
+    // Playback, counted on the tree: only a clip of more than one frame moves.
+    void setPlaying(bool playing);
 
     Timeline _timeline;
     std::vector<DisplayPtr> _timelineInstances; // one slot per Timeline::children entry, empty when off
