@@ -155,9 +155,12 @@ bool EventLoop::nextDue(std::int64_t& due, bool& isFrame) {
         isFrame = false;
         found = true;
     }
-    if (_onFrame.empty()) {
+    // On virtual time a frame that lies behind the clock was due while nobody listened: the one who listens
+    // now started since. On the real clock a late frame still runs once (the missed ones are dropped then).
+    if (_onFrame.empty() || _mode == Mode::Virtual) {
         skipIdleFrames(false);
-    } else {
+    }
+    if (!_onFrame.empty()) {
         const std::int64_t frameAt = frameTime(_frameIndex);
         // At one instant the timers run before the frame.
         if (!found || frameAt < due) {
