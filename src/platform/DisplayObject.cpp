@@ -72,6 +72,20 @@ void collectSubtree(DisplayObject& o, std::vector<DisplayPtr>& out) {
 
 } // namespace
 
+std::vector<Shape>& Shapes::own() {
+    if (!_shapes) {
+        _shapes = std::make_shared<std::vector<Shape>>();
+    } else if (_shapes.use_count() > 1) {
+        _shapes = std::make_shared<std::vector<Shape>>(*_shapes);
+    }
+    return *_shapes;
+}
+
+const std::vector<Shape>& Shapes::none() {
+    static const std::vector<Shape> nothing;
+    return nothing;
+}
+
 void EnterFrameSignal::changed(bool wasEmpty) {
     if (wasEmpty != _signal.empty()) {
         _owner.countFrameWork(0, wasEmpty ? 1 : -1);

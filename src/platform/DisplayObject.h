@@ -5,6 +5,7 @@
 #include "platform/Geometry.h"
 #include "platform/Signal.h"
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,37 @@ struct Shape {
     double fontSize = 16;
     bool bold = false;
     int align = 0; // 0 left, 1 centre, 2 right
+};
+
+// The drawn shapes of an object: shared with other objects and with a clip's frames until one of them changes
+// its own, so that a frame change copies nothing.
+class Shapes {
+public:
+    using const_iterator = std::vector<Shape>::const_iterator;
+
+    Shapes() = default;
+    // Implicit, so that a list of shapes can be given wherever shapes are asked for.
+    Shapes(std::vector<Shape> shapes)
+        : _shapes(shapes.empty() ? nullptr : std::make_shared<std::vector<Shape>>(std::move(shapes))) {}
+    Shapes(std::initializer_list<Shape> shapes) : Shapes(std::vector<Shape>(shapes)) {}
+
+    const_iterator begin() const { return list().begin(); }
+    const_iterator end() const { return list().end(); }
+    std::size_t size() const { return list().size(); }
+    bool empty() const { return list().empty(); }
+    const Shape& operator[](std::size_t i) const { return list()[i]; }
+    Shape& operator[](std::size_t i) { return own()[i]; }
+    const Shape& at(std::size_t i) const { return list().at(i); }
+    Shape& at(std::size_t i) { return own().at(i); }
+    void push_back(Shape shape) { own().push_back(std::move(shape)); }
+    void clear() { _shapes.reset(); }
+    const std::vector<Shape>& list() const { return _shapes ? *_shapes : none(); }
+
+private:
+    std::vector<Shape>& own();
+    static const std::vector<Shape>& none();
+
+    std::shared_ptr<std::vector<Shape>> _shapes;
 };
 
 // The per-frame event of an object: a Signal<> that tells its object when it gains its first listener or
@@ -106,7 +138,7 @@ public:
 
     // The shapes drawn under the children, in order. A shape with neither fill nor outline draws nothing and
     // is not hit, but still counts in the bounds (the asset library uses one for a clip's nominal size).
-    std::vector<Shape> graphics;
+    Shapes graphics;
     // Clipping rectangle in own coordinates (a mask); none draws everything.
     std::optional<Rect> clip;
 

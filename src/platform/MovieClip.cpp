@@ -24,7 +24,13 @@ MovieClip::MovieClip(Timeline timeline) : _timeline(std::move(timeline)) {
                      [](const auto& a, const auto& b) { return a.second < b.second; });
     _timelineInstances.resize(_timeline.children.size());
     setPlaying(_timeline.totalFrames > 1);
-    graphics = _timeline.graphics;
+    _baseShapes = _timeline.graphics;
+    for (const auto& [frame, shapes] : _timeline.frameGraphics) {
+        std::vector<Shape> both = _timeline.graphics;
+        both.insert(both.end(), shapes.begin(), shapes.end());
+        _frameShapes.emplace(frame, std::move(both));
+    }
+    graphics = _baseShapes;
     _frame = 0; // so that frame 1 is entered, with its children and its action
     enterFrame(1);
 }
@@ -142,11 +148,9 @@ void MovieClip::enterFrame(int frame) {
     auto self = weak_from_this().lock();
     _frame = frame;
     syncTimelineChildren();
-    if (!_timeline.frameGraphics.empty()) {
-        graphics = _timeline.graphics;
-        if (auto it = _timeline.frameGraphics.find(frame); it != _timeline.frameGraphics.end()) {
-            graphics.insert(graphics.end(), it->second.begin(), it->second.end());
-        }
+    if (!_frameShapes.empty()) {
+        auto it = _frameShapes.find(frame);
+        graphics = it != _frameShapes.end() ? it->second : _baseShapes;
     }
     // Past the depth limit the whole outermost frame change runs no more actions or scripts: a limit on depth
     // alone would still let every level start a new chain.

@@ -88,6 +88,10 @@ private:
     void setPlaying(bool playing);
 
     Timeline _timeline;
+    // The base graphics and, for each frame that adds its own, the two together: made once, shared by every
+    // entry of the frame.
+    Shapes _baseShapes;
+    std::map<int, Shapes> _frameShapes;
     std::vector<DisplayPtr> _timelineInstances; // one slot per Timeline::children entry, empty when off
     std::map<int, std::function<void()>> _scripts;
     int _frame = 1;
