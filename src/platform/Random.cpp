@@ -1,6 +1,8 @@
 // The system's uniform source and the scripted one that tests fill.
 #include "platform/Random.h"
 
+#include <cmath>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -8,23 +10,62 @@ namespace vx {
 
 namespace {
 
-// 53 random bits scaled below 1, so the result can never round up to 1.
-double toUnit(std::uint64_t bits) {
-    return static_cast<double>(bits >> 11) * 0x1.0p-53;
+std::uint64_t splitmix64(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+    return z ^ (z >> 31);
+}
+
+std::uint64_t entropy64(std::random_device& device) {
+    return (static_cast<std::uint64_t>(device()) << 32) | device();
 }
 
 } // namespace
 
-SystemRandom::SystemRandom() {
-    std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device()};
-    _engine.seed(seed);
+std::uint32_t RandomSource::below(std::uint32_t n) {
+    return scaleBelow(next(), n);
 }
+
+void RandomSource::fill(std::span<double> out) {
+    for (double& number : out) {
+        number = next();
+    }
+}
+
+std::uint32_t scaleBelow(double unit, std::uint32_t n) {
+    const auto k = static_cast<std::uint32_t>(std::floor(unit * static_cast<double>(n)));
+    return k < n ? k : n - 1;
+}
+
+Xoshiro256::Xoshiro256(std::uint64_t seed) {
+    for (std::uint64_t& word : _s) {
+        word = splitmix64(seed);
+    }
+}
+
+Xoshiro256::Xoshiro256(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) : _s{a, b, c, d} {
+    // The all-zero state is the one the generator never leaves.
+    if ((a | b | c | d) == 0) {
+        std::uint64_t seed = 0;
+        for (std::uint64_t& word : _s) {
+            word = splitmix64(seed);
+        }
+    }
+}
+
+SystemRandom::SystemRandom()
+    : SystemRandom([] {
+          std::random_device device;
+          return Xoshiro256(entropy64(device), entropy64(device), entropy64(device), entropy64(device));
+      }()) {}
 
 SystemRandom::SystemRandom(std::uint64_t seed) : _engine(seed) {}
 
-double SystemRandom::next() {
-    return toUnit(_engine());
+void SystemRandom::fill(std::span<double> out) {
+    for (double& number : out) {
+        number = _engine.unit();
+    }
 }
 
 ScriptedRandom::ScriptedRandom(std::uint64_t fallbackSeed) : _fallback(fallbackSeed) {}
@@ -55,6 +96,14 @@ double ScriptedRandom::next() {
     const double v = _queue.front();
     _queue.pop_front();
     return v;
+}
+
+std::uint32_t ScriptedRandom::below(std::uint32_t n) {
+    if (_queue.empty()) {
+        ++_draws;
+        return _fallback.below(n);
+    }
+    return scaleBelow(next(), n);
 }
 
 } // namespace vx

@@ -19,7 +19,9 @@ public:
     // The largest ladder step b with b × lines × 20 not above credits, else the first step.
     static int initHalvaneBet(double credits, double lines);
 
-    // A whole number from min to max inclusive: floor(rand(plain) × (max − min + 1)) + min.
+    // A whole number from min to max inclusive, unbiased, from one draw (rarely more, near a boundary of the
+    // range): plain from the platform's source, else from the pool. A scripted number r gives
+    // floor(r × (max − min + 1)) + min.
     static int randRange(int min, int max, bool plain = true);
 
     // A uniform number in [0, 1): plain from the platform's source; pooled from the end of a shared pool that

@@ -280,6 +280,9 @@ protected:
     // Plays a combination's sound of the presentation tables, after the ring that the win calls for, and
     // gives the time of both in ms.
     int playCombination(int combination, int win);
+    // The row of combsTimeoutIndexes that a line or scatter action plays: the scatter's row for a scatter,
+    // else the row of its symbol.
+    virtual int combinationRow(const WinAction& action) const;
     // The label a winning cell's animation plays from, and the frame of a line action's boxes clip.
     virtual std::string cellAnimationLabel(const WinAction& action) const;
     virtual int lineMarkFrame(const WinAction& action) const;
@@ -289,6 +292,10 @@ protected:
     // The multiplier of the spin just landed: bonusMulti in free spins, 1 otherwise and on the trigger spin.
     virtual int spinMultiplier() const;
     virtual std::vector<WinAction> getWinActions(int multiplier) const;
+    // The symbol a cell of the landed field stands for on the lines: its own in the template.
+    virtual int lineCellSymbol(int cell) const;
+    // The landed spin's win in bets per line before any multiplier, as the presentation counts it.
+    virtual int landedSpinWin() const;
     // Starts a winning cell's art: from the label of its action, or the scatter's winning look of its reel
     // and mode.
     virtual void startCellWin(int cell, const std::string& actionLabel);

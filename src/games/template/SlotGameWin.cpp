@@ -58,7 +58,7 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
         std::vector<int> symbols(count);
         for (std::size_t r = 0; r < count; ++r) {
             cells[r] = static_cast<int>(r) * ROWS + rows[r];
-            symbols[r] = game.slots[static_cast<std::size_t>(cells[r])];
+            symbols[r] = lineCellSymbol(cells[r]);
         }
         const SlotRules::LineWin lineWin = _rules.spinLineWin(symbols, freeGamesMode());
         if (lineWin.pay <= 0) {
@@ -103,6 +103,14 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
     return actions;
 }
 
+int SlotGame::lineCellSymbol(int cell) const {
+    return game.slots[static_cast<std::size_t>(cell)];
+}
+
+int SlotGame::landedSpinWin() const {
+    return _rules.spinWin(game.slots, game.lines, freeGamesMode());
+}
+
 void SlotGame::showWin() {
     block(key("ShowWin"), true);
     const int multiplier = spinMultiplier();
@@ -111,7 +119,7 @@ void SlotGame::showWin() {
     winnerPaid = 0;
     showWinStarted = false;
     animationEnded = false;
-    totalWin = _rules.spinWin(game.slots, game.lines, freeGamesMode()) * game.betPerLine * multiplier;
+    totalWin = landedSpinWin() * game.betPerLine * multiplier;
     if (winActions.empty()) {
         block(key("ShowWin"), false);
         leadOnAfterWin(false);
@@ -218,14 +226,18 @@ int SlotGame::showWinAction(int index) {
         }
     }
 
-    const int symbol = action.isScatter() ? _rules.tables().bonusSlotIndex : action.slot;
     // A symbol the table misses plays the first entry rather than reading past the table.
-    const std::vector<int>* row = tableRow(_config.combsTimeoutIndexes, symbol, "combsTimeoutIndexes");
+    const std::vector<int>* row =
+        tableRow(_config.combsTimeoutIndexes, combinationRow(action), "combsTimeoutIndexes");
     const int combination = row ? tableEntry(*row, action.slots - 1, 0, "combsTimeoutIndexes row") : 0;
     if (combination < 0) {
         return 0; // nothing pays there, so no action meets it
     }
     return playCombination(combination, action.win);
+}
+
+int SlotGame::combinationRow(const WinAction& action) const {
+    return action.isScatter() ? _rules.tables().bonusSlotIndex : action.slot;
 }
 
 int SlotGame::playCombination(int combination, int win) {

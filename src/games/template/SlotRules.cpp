@@ -345,9 +345,10 @@ SlotRules::Field SlotRules::drawLosingField(GameProperties&) const {
 SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percentage, double maxWin,
                                             int denomination) const {
     Outcome outcome;
-    const double p = Common::rand(_tables.plainDraws);
+    const bool paidSpin = game.freeGames == 0;
+    const double p = paidSpin || !_tables.forcedLossInPaidSpinsOnly ? Common::rand(_tables.plainDraws) : 1;
     Field result;
-    if (game.freeGames == 0 && p < forcedLossThreshold(percentage)) {
+    if (paidSpin && p < forcedLossThreshold(percentage)) {
         outcome.forcedLoss = true;
         result = drawLosingField(game);
     } else {

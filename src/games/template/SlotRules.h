@@ -78,6 +78,8 @@ public:
         bool bonusWildInFreeGames = false;
         // Free spins draw from the whole strip, whatever the series total (no cut by awards).
         bool freeGamesReachWholeStrip = false;
+        // The forced-loss number is drawn only in paid spins, so a free spin takes nothing from its source.
+        bool forcedLossInPaidSpinsOnly = false;
         FavouredColumns favouredColumns;
         // A field whose every cell shows one of these symbols pays its line sum twice.
         std::vector<int> fieldBonusSlots;
@@ -179,10 +181,10 @@ public:
     // Adds the result's award to the record's free games, in paid and free spins alike.
     virtual void awardFreeGames(GameProperties& game, const Field& result) const;
 
-    // Decides a spin on the record: forced-loss number from the pool (in every spin; applied only when no
-    // series runs), then up to MAX_CANDIDATES pooled candidates until one is worth no more than maxWin, else
-    // a losing field; stores it in `slots`, updates `paid`, then awards free games. The stop plan and the
-    // reels are the screen's.
+    // Decides a spin on the record: forced-loss number from the pool (in every spin unless
+    // forcedLossInPaidSpinsOnly; applied only when no series runs), then up to MAX_CANDIDATES pooled
+    // candidates until one is worth no more than maxWin, else a losing field; stores it in `slots`, updates
+    // `paid`, then awards free games. The stop plan and the reels are the screen's.
     Outcome decideOutcome(GameProperties& game, double percentage, double maxWin, int denomination) const;
 
 protected:
