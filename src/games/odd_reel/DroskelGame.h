@@ -40,10 +40,8 @@ public:
 
 protected:
     void initBonusMessages() override;
-    void startReelSounds() override;
     void getScrollingGameResult() override;
     int fillerSymbol(int reel, std::span<const int> exclude) const override;
-    void endReelSounds() override;
     void showWin() override;
     int showWinAction(int index) override;
     bool isBonusAward() const override;

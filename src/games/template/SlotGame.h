@@ -202,8 +202,17 @@ public:
     const SlotRules& slotRules() const { return _rules; }
     GameProperties& record() const { return game; }
 
-    // The construction steps, run once the object is whole; a second call does nothing.
+    // The construction steps, run once the object is whole; a second call does nothing. Every asset of
+    // impliedAssets() is looked up first: a missing one throws vx::AssetError naming the game and the name.
     void construct();
+
+    // The drawn clips and the sounds (library names) that the configuration and the rules name.
+    struct Assets {
+        std::vector<std::string> clips;
+        std::vector<std::string> sounds;
+    };
+    // A game that names assets of its own adds them to the template's list.
+    virtual Assets impliedAssets() const;
 
     // The clip of a cell at rest: among the reel's clips the one standing at row × slotHeight; null when
     // none.
@@ -433,6 +442,7 @@ protected:
     vx::ClipPtr redBonusMessageMc;
 
 private:
+    void checkAssets() const;
     void adoptDrawnScreen();
     // A win waits in GS_WIN with every double-up on offer and the wait sound; autoplay takes it at once.
     void awaitWinChoice();
