@@ -59,6 +59,12 @@ SlotGame::Config DroskelGame::droskelConfig() {
 DroskelGame::DroskelGame(GameClient& shell, GameProperties& record)
     : SlotGame(shell, DroskelRules::instance(), record, droskelConfig()) {}
 
+SlotGame::Assets DroskelGame::impliedAssets() const {
+    Assets assets = SlotGame::impliedAssets();
+    assets.clips.insert(assets.clips.end(), {"DroskelWomanFrame", "DroskelManFrame"});
+    return assets;
+}
+
 void DroskelGame::showBackground(int frame) {
     if (auto background = childAs<vx::MovieClip>("background_mc")) {
         background->gotoAndStop(frame);

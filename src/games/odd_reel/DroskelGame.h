@@ -33,6 +33,9 @@ public:
     void startScrolling() override;
     void continueStartScrolling();
 
+    // The template's assets and the two frame clips.
+    Assets impliedAssets() const override;
+
     // The free games the spin on show won (three bonus symbols, caught frames).
     int freeGamesWin() const { return _freeGamesWin; }
     // The frame clip standing on a reel, or null.

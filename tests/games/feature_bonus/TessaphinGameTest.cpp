@@ -292,6 +292,16 @@ TEST(TessaphinGame, OpensFromItsTileAndPlaysASeriesToItsEnd) {
     EXPECT_EQ(h.frame("background_mc/top_mc"), 1);
     EXPECT_EQ(h.frame("background_mc/sep2_mc"), 1);
     EXPECT_GE(h.record().paid(), 18);
+    h.send(7);
+    ASSERT_GE(h.advanceUntil([&] { return h.status() == SlotGame::GS_IDLE; }, 60000), 0);
+    const Field quiet = fieldOf({{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 1, 2}, {3, 4, 5}});
+    h.scriptSpin(quiet);
+    h.send(7);
+    h->advance(LANDING_MS);
+    ASSERT_EQ(h.record().slots, quiet);
+    for (int cell = 0; cell < 15; ++cell) {
+        EXPECT_EQ(h.look(cell), 1) << "the next paid spin marks no cell: " << cell;
+    }
 }
 
 } // namespace
