@@ -329,6 +329,20 @@ TEST(NoxburyGame, AShipAndAnIslandOnTheLastFreeSpinRetriggerTheSeries) {
     EXPECT_TRUE(h.noxbury()->isWalking());
 }
 
+TEST(NoxburyGame, ThreeScattersPayInTotalBetsWithTheirOwnSound) {
+    Harness h;
+    h.open();
+    constexpr int S = NoxburyRules::SCATTER;
+    h.script({{fieldOf({{S, 1, 2}, {3, S, 4}, {5, 7, S}, {1, 2, 3}, {4, 5, 7}}), {}}});
+    h.send(7);
+    h->advance(LANDING_MS);
+    EXPECT_EQ(h.text("win_action_type_txt"), "SCATTER PAYS");
+    EXPECT_EQ(h.text("win_action_paid_txt"), "45");
+    EXPECT_EQ(h.starts("SoundNXBSlot9"), 1);
+    h->advance(3700);
+    EXPECT_EQ(h.status(), SlotGame::GS_WIN);
+}
+
 TEST(NoxburyArt, TheShipReleasesItsFigureWellInsideItsActionTime) {
     vx::test::TestRuntime runtime;
     const vx::ClipPtr symbol = AssetRegistry::createClip("NoxburySlot");
