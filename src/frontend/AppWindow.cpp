@@ -100,8 +100,9 @@ AppWindow::~AppWindow() {
 }
 
 void AppWindow::run(EventLoop& loop, Stage& stage) {
-    bool frameDue = true;
-    ListenerToken token = loop.onFrame().connect([&frameDue] { frameDue = true; });
+    // The picture is looked at no more often than the stage's frame rate; the renderer draws it only when it
+    // changed, and an unchanged picture is not presented, so an idle window costs next to nothing.
+    std::int64_t nextLook = 0;
     SDL_Event event;
     while (!loop.quitRequested()) {
         while (!loop.quitRequested() && SDL_PollEvent(&event)) {
@@ -111,19 +112,22 @@ void AppWindow::run(EventLoop& loop, Stage& stage) {
             break;
         }
         std::int64_t wait = loop.stepRealtime(16);
-        if (frameDue || _redraw) {
-            frameDue = false;
+        if (_redraw || loop.now() >= nextLook) {
+            if (_redraw) {
+                _renderer->invalidate();
+            }
             _redraw = false;
+            nextLook = loop.now() + 1000 / std::max(1, loop.frameRate());
             Fit f = currentFit(stage);
-            _renderer->draw(stage, f.scale, f.x, f.y);
-            SDL_RenderPresent(_sdl);
-            updateCursor(stage);
+            if (_renderer->draw(stage, f.scale, f.x, f.y)) {
+                SDL_RenderPresent(_sdl);
+                updateCursor(stage);
+            }
         }
         if (wait > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0) {
             handle(event, loop, stage);
         }
     }
-    loop.onFrame().disconnect(token);
     loop.drainWork();
 }
 

@@ -1,4 +1,5 @@
-// Draws a stage's display tree with SDL: shape rows as filled rects, text as cached textures.
+// Draws a stage's display tree with SDL: shape rows as filled rects, text as cached textures, a frame as a
+// list of steps that is drawn again only where it changed.
 #include "frontend/Renderer.h"
 
 #include "frontend/FontCache.h"
@@ -7,7 +8,9 @@
 #include "platform/TextField.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vx {
@@ -65,6 +68,78 @@ bool spanAt(bool ellipse, const Rect& r, double rx, double ry, double y, double&
     return right > left;
 }
 
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    const int l = std::max(a.x, b.x);
+    const int t = std::max(a.y, b.y);
+    const int r = std::min(a.x + a.w, b.x + b.w);
+    const int d = std::min(a.y + a.h, b.y + b.h);
+    return r > l && d > t ? SDL_Rect{l, t, r - l, d - t} : SDL_Rect{0, 0, 0, 0};
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    if (a.w <= 0 || a.h <= 0) {
+        return b;
+    }
+    const int l = std::min(a.x, b.x);
+    const int t = std::min(a.y, b.y);
+    return {l, t, std::max(a.x + a.w, b.x + b.w) - l, std::max(a.y + a.h, b.y + b.h) - t};
+}
+
+bool empty(const SDL_Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+bool covers(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+std::int64_t pixelCount(const SDL_Rect& r) {
+    return empty(r) ? 0 : static_cast<std::int64_t>(r.w) * r.h;
+}
+
+// The software renderer fills at least one pixel across however thin a rect is.
+SDL_Rect touched(const SDL_Rect& r) {
+    return {r.x, r.y, std::max(r.w, 1), std::max(r.h, 1)};
+}
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+    return h;
+}
+
+std::uint64_t mixRect(std::uint64_t h, const SDL_Rect& r) {
+    h = mix(h, static_cast<std::uint32_t>(r.x) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.y))
+                                                     << 32);
+    return mix(h, static_cast<std::uint32_t>(r.w) |
+                      static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.h)) << 32);
+}
+
+std::uint64_t floatBits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return std::memcmp(&a.position, &b.position, sizeof a.position) == 0 && a.color.r == b.color.r &&
+           a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a;
+}
+
+const int QUAD[6] = {0, 1, 2, 2, 3, 0};
+
+// Fills smaller than this are not worth checking as hiding others.
+constexpr std::int64_t OCCLUDER_AREA = 1024;
+// Past this many separate changed areas, or this share of the picture, the whole frame is drawn.
+constexpr std::size_t MAX_DIRTY = 24;
+constexpr double MAX_DIRTY_SHARE = 0.6;
+// How far the comparison of two frames looks ahead for a step that came or went.
+constexpr std::size_t LOOK_AHEAD = 48;
+
 void outline(std::vector<SDL_Rect>& out, const SDL_Rect& r, int wx, int wy) {
     if (r.w <= 0 || r.h <= 0) {
         return;
@@ -81,7 +156,8 @@ void outline(std::vector<SDL_Rect>& out, const SDL_Rect& r, int wx, int wy) {
 
 } // namespace
 
-Renderer::Renderer(SDL_Renderer* target, FontCache& fonts) : _sdl(target), _fonts(fonts) {}
+Renderer::Renderer(SDL_Renderer* target, FontCache& fonts, bool keepsPixels)
+    : _sdl(target), _fonts(fonts), _keepsPixels(keepsPixels) {}
 
 Renderer::~Renderer() {
     for (auto& e : _fields) {
@@ -92,32 +168,67 @@ Renderer::~Renderer() {
     }
 }
 
-void Renderer::draw(const Stage& stage, double scale, double offsetX, double offsetY) {
+bool Renderer::draw(const Stage& stage, double scale, double offsetX, double offsetY) {
     ++_frame;
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(_sdl, &outW, &outH);
+    const SDL_Rect output{0, 0, outW, outH};
+    if (!sameRect(output, _output) || scale != _scale || offsetX != _offsetX || offsetY != _offsetY) {
+        _valid = false;
+        _output = output;
+        _scale = scale;
+        _offsetX = offsetX;
+        _offsetY = offsetY;
+    }
     Rect area = Rect{offsetX, offsetY, stage.stageWidth() * scale, stage.stageHeight() * scale}.intersected(
         Rect{0, 0, static_cast<double>(outW), static_cast<double>(outH)});
-    SDL_RenderSetClipRect(_sdl, nullptr);
-    _clip = {0, 0, -1, -1};
-    // Whoever drew on the target last may have left another mode.
-    _blend = SDL_BLENDMODE_NONE;
-    SDL_SetRenderDrawBlendMode(_sdl, _blend);
-    setColor(BACKGROUND, 1);
-    SDL_RenderClear(_sdl);
+    _now.clear();
     auto focus = stage.focus();
     _focus = focus.get();
     Transform root{scale, 0, 0, scale, offsetX, offsetY};
-    drawObject(stage, root, 1, area);
-    SDL_RenderSetClipRect(_sdl, nullptr);
-    _clip = {0, 0, -1, -1};
+    addObject(stage, root, 1, area);
     _focus = nullptr;
     sweep();
+
+    _occluders.clear();
+    for (std::size_t i = 0; i < _now.steps.size(); ++i) {
+        const Step& step = _now.steps[i];
+        if (step.kind == Step::Kind::Fill && !step.blend &&
+            pixelCount(intersect(step.rect, step.clip)) >= OCCLUDER_AREA) {
+            _occluders.push_back(i);
+        }
+    }
+    _filled = 0;
+    _drawnSteps = 0;
+    bool partial = false;
+    if (_valid) {
+        partial = diff();
+        if (partial && _dirty.empty()) {
+            std::swap(_now, _last);
+            return false;
+        }
+        partial = partial && _keepsPixels;
+    }
+    // Whoever drew on the target last may have left another mode.
+    _blend = SDL_BLENDMODE_NONE;
+    SDL_SetRenderDrawBlendMode(_sdl, _blend);
+    _applied = {0, 0, -1, -1};
+    if (partial) {
+        for (const SDL_Rect& r : _dirty) {
+            paint(r);
+        }
+    } else {
+        paint(output);
+    }
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    std::swap(_now, _last);
+    _valid = true;
+    return true;
 }
 
-void Renderer::drawObject(const DisplayObject& object, const Transform& parent, double parentAlpha,
-                          const Rect& parentClip) {
+void Renderer::addObject(const DisplayObject& object, const Transform& parent, double parentAlpha,
+                         const Rect& parentClip) {
     if (!object.visible) {
         return;
     }
@@ -134,52 +245,50 @@ void Renderer::drawObject(const DisplayObject& object, const Transform& parent, 
         }
     }
     if (!object.graphics.empty()) {
-        applyClip(clip);
+        setClip(clip);
         for (const Shape& shape : object.graphics) {
-            drawShape(shape, t, alpha, clip);
+            addShape(shape, t, alpha, clip);
         }
     }
     if (auto* field = dynamic_cast<const TextField*>(&object)) {
-        drawTextField(*field, t, alpha, clip);
+        addTextField(*field, t, alpha, clip);
     }
     for (const DisplayPtr& child : object.children()) {
-        drawObject(*child, t, alpha, clip);
+        addObject(*child, t, alpha, clip);
     }
 }
 
-void Renderer::drawShape(const Shape& shape, const Transform& t, double alpha, const Rect& clip) {
+void Renderer::addShape(const Shape& shape, const Transform& t, double alpha, const Rect& clip) {
     double sx = std::abs(t.a);
     double sy = std::abs(t.d);
     switch (shape.kind) {
     case Shape::Kind::Rect: {
         SDL_Rect r = toPixels(t.applyRect(shape.rect));
         if (alphaOf(shape.fill) > 0) {
-            setColor(shape.fill, alpha);
-            SDL_RenderFillRect(_sdl, &r);
+            addFill(r, shape.fill, alpha);
         }
         if (alphaOf(shape.stroke) > 0 && shape.strokeWidth > 0) {
-            std::vector<SDL_Rect> rows;
-            outline(rows, r, strokePixels(shape.strokeWidth, sx), strokePixels(shape.strokeWidth, sy));
-            setColor(shape.stroke, alpha);
-            SDL_RenderFillRects(_sdl, rows.data(), static_cast<int>(rows.size()));
+            const std::size_t first = _now.rects.size();
+            outline(_now.rects, r, strokePixels(shape.strokeWidth, sx), strokePixels(shape.strokeWidth, sy));
+            addRows(first, shape.stroke, alpha);
         }
         break;
     }
     case Shape::Kind::RoundRect:
     case Shape::Kind::Ellipse:
-        drawSpans(shape, t.applyRect(shape.rect), sx, sy, alpha, clip);
+        addSpans(shape, t.applyRect(shape.rect), sx, sy, alpha, clip);
         break;
     case Shape::Kind::Line:
-        drawLine(shape, t, alpha);
+        addLine(shape, t, alpha);
         break;
     case Shape::Kind::Text:
-        drawLabel(shape, t, alpha);
+        addLabel(shape, t, alpha);
         break;
     }
 }
 
-void Renderer::drawSpans(const Shape& shape, const Rect& box, double sx, double sy, double alpha,
-                         const Rect& clip) {
+void Renderer::addSpans(const Shape& shape, const Rect& box, double sx, double sy, double alpha,
+                        const Rect& clip) {
     bool ellipse = shape.kind == Shape::Kind::Ellipse;
     double rx = std::min(shape.radius * sx, box.width / 2);
     double ry = std::min(shape.radius * sy, box.height / 2);
@@ -193,8 +302,8 @@ void Renderer::drawSpans(const Shape& shape, const Rect& box, double sx, double 
     Rect inner{box.x + wx, box.y + wy, box.width - 2 * wx, box.height - 2 * wy};
     int top = std::max(px(box.y), px(clip.y));
     int bottom = std::min(px(box.y + box.height), px(clip.y + clip.height));
-    std::vector<SDL_Rect> fillRows;
-    std::vector<SDL_Rect> strokeRows;
+    const std::size_t first = _now.rects.size();
+    _spans.clear();
     for (int row = top; row < bottom; ++row) {
         double y = row + 0.5;
         double l = 0;
@@ -208,7 +317,7 @@ void Renderer::drawSpans(const Shape& shape, const Rect& box, double sx, double 
             continue;
         }
         if (filled) {
-            fillRows.push_back({pl, row, pr - pl, 1});
+            _now.rects.push_back({pl, row, pr - pl, 1});
         }
         if (stroked) {
             double il = 0;
@@ -217,27 +326,23 @@ void Renderer::drawSpans(const Shape& shape, const Rect& box, double sx, double 
                 int pil = std::clamp(px(il), pl, pr);
                 int pir = std::clamp(px(ir), pil, pr);
                 if (pil > pl) {
-                    strokeRows.push_back({pl, row, pil - pl, 1});
+                    _spans.push_back({pl, row, pil - pl, 1});
                 }
                 if (pr > pir) {
-                    strokeRows.push_back({pir, row, pr - pir, 1});
+                    _spans.push_back({pir, row, pr - pir, 1});
                 }
             } else {
-                strokeRows.push_back({pl, row, pr - pl, 1});
+                _spans.push_back({pl, row, pr - pl, 1});
             }
         }
     }
-    if (!fillRows.empty()) {
-        setColor(shape.fill, alpha);
-        SDL_RenderFillRects(_sdl, fillRows.data(), static_cast<int>(fillRows.size()));
-    }
-    if (!strokeRows.empty()) {
-        setColor(shape.stroke, alpha);
-        SDL_RenderFillRects(_sdl, strokeRows.data(), static_cast<int>(strokeRows.size()));
-    }
+    addRows(first, shape.fill, alpha);
+    const std::size_t strokeFirst = _now.rects.size();
+    _now.rects.insert(_now.rects.end(), _spans.begin(), _spans.end());
+    addRows(strokeFirst, shape.stroke, alpha);
 }
 
-void Renderer::drawLine(const Shape& shape, const Transform& t, double alpha) {
+void Renderer::addLine(const Shape& shape, const Transform& t, double alpha) {
     if (alphaOf(shape.stroke) <= 0 || shape.strokeWidth <= 0) {
         return;
     }
@@ -245,7 +350,6 @@ void Renderer::drawLine(const Shape& shape, const Transform& t, double alpha) {
     Point b = t.apply({shape.rect.x + shape.rect.width, shape.rect.y + shape.rect.height});
     double scale = (std::abs(t.a) + std::abs(t.d)) / 2;
     double w = std::max(1.0, shape.strokeWidth * scale);
-    setColor(shape.stroke, alpha);
     if (std::abs(a.y - b.y) < 1e-9 || std::abs(a.x - b.x) < 1e-9) {
         // Lines along an axis: a rect centred on the line, as long as the line.
         Rect r = std::abs(a.y - b.y) < 1e-9 ? Rect{std::min(a.x, b.x), a.y - w / 2, std::abs(b.x - a.x), w}
@@ -253,7 +357,7 @@ void Renderer::drawLine(const Shape& shape, const Transform& t, double alpha) {
         SDL_Rect p = toPixels(r);
         p.w = std::max(p.w, 1);
         p.h = std::max(p.h, 1);
-        SDL_RenderFillRect(_sdl, &p);
+        addFill(p, shape.stroke, alpha);
         return;
     }
     double len = std::hypot(b.x - a.x, b.y - a.y);
@@ -264,26 +368,43 @@ void Renderer::drawLine(const Shape& shape, const Transform& t, double alpha) {
     auto vertex = [&](double x, double y) {
         return SDL_Vertex{{static_cast<float>(x), static_cast<float>(y)}, c, {0, 0}};
     };
-    SDL_Vertex quad[4] = {vertex(a.x + nx, a.y + ny), vertex(b.x + nx, b.y + ny), vertex(b.x - nx, b.y - ny),
-                          vertex(a.x - nx, a.y - ny)};
-    int indices[6] = {0, 1, 2, 2, 3, 0};
+    Step& step = push(Step::Kind::Geometry, shape.stroke, alpha);
     // Slanted lines keep the blended path, as they were drawn before.
-    setBlend(SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(_sdl, nullptr, quad, 4, indices, 6);
+    step.blend = true;
+    step.first = static_cast<std::uint32_t>(_now.vertices.size());
+    step.count = 4;
+    for (const SDL_Vertex& v : {vertex(a.x + nx, a.y + ny), vertex(b.x + nx, b.y + ny),
+                                vertex(b.x - nx, b.y - ny), vertex(a.x - nx, a.y - ny)}) {
+        _now.vertices.push_back(v);
+    }
+    finish(step);
 }
 
-void Renderer::drawLabel(const Shape& shape, const Transform& t, double alpha) {
+void Renderer::addLabel(const Shape& shape, const Transform& t, double alpha) {
     if (shape.text.empty() || alphaOf(shape.fill) <= 0) {
         return;
     }
     double sx = std::abs(t.a);
     double sy = std::abs(t.d);
     int fontPx = std::clamp(px(shape.fontSize * sy), FontCache::MIN_SIZE, FontCache::MAX_SIZE);
-    std::string key = shape.text;
-    key += '\x1f';
-    key += std::to_string(fontPx) + (shape.bold ? "b" : "r") + std::to_string(shape.align) + ":" +
-           std::to_string(shape.fill & 0xFFFFFF);
-    TextEntry& entry = _labels[key];
+    // The key is built in a kept buffer, so that finding a cached text allocates nothing.
+    _key.assign(shape.text);
+    _key += '\x1f';
+    char digits[16];
+    auto number = [&](long v) {
+        auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        _key.append(digits, end);
+    };
+    number(fontPx);
+    _key += shape.bold ? 'b' : 'r';
+    number(shape.align);
+    _key += ':';
+    number(static_cast<long>(shape.fill & 0xFFFFFF));
+    auto it = _labels.find(_key);
+    if (it == _labels.end()) {
+        it = _labels.emplace(_key, TextEntry{}).first;
+    }
+    TextEntry& entry = it->second;
     if (entry.lastFrame == 0) {
         buildTexture(entry, fontPx, shape.bold, shape.text, shape.align, 0, shape.fill);
     }
@@ -296,32 +417,27 @@ void Renderer::drawLabel(const Shape& shape, const Transform& t, double alpha) {
     double h = entry.layout.height;
     double x = box.x + alignOffset(shape.align, box.width - w);
     double y = box.height > 0 ? box.y + (box.height - h) / 2 : box.y;
-    SDL_Rect dst{px(x), px(y), px(w), px(h)};
-    SDL_SetTextureAlphaMod(entry.texture, alphaByte(shape.fill, alpha));
-    SDL_RenderCopy(_sdl, entry.texture, nullptr, &dst);
+    addCopy(entry, SDL_Rect{px(x), px(y), px(w), px(h)}, alphaByte(shape.fill, alpha));
 }
 
-void Renderer::drawTextField(const TextField& field, const Transform& t, double alpha, const Rect& clip) {
+void Renderer::addTextField(const TextField& field, const Transform& t, double alpha, const Rect& clip) {
     Rect box = t.applyRect({0, 0, field.boxWidth, field.boxHeight});
     double sx = std::abs(t.a);
     double sy = std::abs(t.d);
-    applyClip(clip);
+    setClip(clip);
     if (alphaOf(field.background) > 0) {
-        SDL_Rect r = toPixels(box);
-        setColor(field.background, alpha);
-        SDL_RenderFillRect(_sdl, &r);
+        addFill(toPixels(box), field.background, alpha);
     }
     if (alphaOf(field.border) > 0) {
-        std::vector<SDL_Rect> rows;
-        outline(rows, toPixels(box), strokePixels(1, sx), strokePixels(1, sy));
-        setColor(field.border, alpha);
-        SDL_RenderFillRects(_sdl, rows.data(), static_cast<int>(rows.size()));
+        const std::size_t first = _now.rects.size();
+        outline(_now.rects, toPixels(box), strokePixels(1, sx), strokePixels(1, sy));
+        addRows(first, field.border, alpha);
     }
     Rect inside = clip.intersected(box);
     if (toPixels(inside).w <= 0 || toPixels(inside).h <= 0 || sy <= 0) {
         return;
     }
-    applyClip(inside);
+    setClip(inside);
 
     TextFormat format = field.format();
     int fontPx = std::clamp(px(format.size * sy), FontCache::MIN_SIZE, FontCache::MAX_SIZE);
@@ -342,16 +458,13 @@ void Renderer::drawTextField(const TextField& field, const Transform& t, double 
     double x = box.x + TEXT_GUTTER * sx + alignOffset(format.align, innerWidth * sx - w);
     double y = box.y + TEXT_GUTTER * sy;
     if (entry.texture != nullptr) {
-        SDL_Rect dst{px(x), px(y), px(w), entry.layout.height};
-        SDL_SetTextureAlphaMod(entry.texture, alphaByte(format.color, alpha));
-        SDL_RenderCopy(_sdl, entry.texture, nullptr, &dst);
+        addCopy(entry, SDL_Rect{px(x), px(y), px(w), entry.layout.height}, alphaByte(format.color, alpha));
     }
     if (field.input && _focus == &field) {
         SDL_Point at =
             TextRasterizer::caretPosition(_fonts.font(fontPx, format.bold), entry.layout, field.caret());
         SDL_Rect caret{px(x + at.x * stretch), px(y) + at.y, std::max(1, px(sx)), entry.layout.fontHeight};
-        setColor(format.color, alpha);
-        SDL_RenderFillRect(_sdl, &caret);
+        addFill(caret, format.color, alpha);
     }
 }
 
@@ -362,6 +475,7 @@ void Renderer::buildTexture(TextEntry& entry, int fontPx, bool bold, const std::
     entry.layout = TextRasterizer::layout(font, text, align, wrapPx);
     entry.fontPx = fontPx;
     entry.wrapPx = wrapPx;
+    entry.serial = ++_serials;
     ++_builds;
     SDL_Surface* surface = TextRasterizer::render(font, entry.layout, color);
     if (surface == nullptr) {
@@ -374,21 +488,247 @@ void Renderer::buildTexture(TextEntry& entry, int fontPx, bool bold, const std::
     }
 }
 
-void Renderer::applyClip(const Rect& clip) {
-    SDL_Rect r = toPixels(clip);
-    if (r.x == _clip.x && r.y == _clip.y && r.w == _clip.w && r.h == _clip.h) {
-        return;
-    }
-    _clip = r;
-    SDL_RenderSetClipRect(_sdl, &r);
+void Renderer::setClip(const Rect& clip) {
+    _clip = toPixels(clip);
 }
 
-void Renderer::setColor(Color color, double alpha) {
-    const Uint8 a = alphaByte(color, alpha);
+Renderer::Step& Renderer::push(Step::Kind kind, Color color, double alpha) {
+    Step& step = _now.steps.emplace_back();
+    step.kind = kind;
+    step.r = static_cast<Uint8>(color >> 16);
+    step.g = static_cast<Uint8>(color >> 8);
+    step.b = static_cast<Uint8>(color);
+    step.a = alphaByte(color, alpha);
     // Blending at full alpha gives the very pixels of a plain fill, at many times its cost.
-    setBlend(a == SDL_ALPHA_OPAQUE ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(_sdl, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
-                           static_cast<Uint8>(color), a);
+    step.blend = step.a != SDL_ALPHA_OPAQUE;
+    step.clip = _clip;
+    return step;
+}
+
+void Renderer::addFill(const SDL_Rect& rect, Color color, double alpha) {
+    Step& step = push(Step::Kind::Fill, color, alpha);
+    step.rect = rect;
+    finish(step);
+}
+
+void Renderer::addRows(std::size_t first, Color color, double alpha) {
+    if (_now.rects.size() == first) {
+        return;
+    }
+    Step& step = push(Step::Kind::Rows, color, alpha);
+    step.first = static_cast<std::uint32_t>(first);
+    step.count = static_cast<std::uint32_t>(_now.rects.size() - first);
+    finish(step);
+}
+
+void Renderer::addCopy(const TextEntry& entry, const SDL_Rect& dst, Uint8 alphaMod) {
+    Step& step = push(Step::Kind::Copy, 0, 1);
+    step.a = alphaMod;
+    step.blend = true;
+    step.rect = dst;
+    step.texture = entry.texture;
+    step.textureSerial = entry.serial;
+    finish(step);
+}
+
+void Renderer::finish(Step& step) {
+    SDL_Rect reach{0, 0, 0, 0};
+    std::uint64_t h = static_cast<std::uint64_t>(step.kind) | static_cast<std::uint64_t>(step.blend) << 8 |
+                      static_cast<std::uint64_t>(step.r) << 16 | static_cast<std::uint64_t>(step.g) << 24 |
+                      static_cast<std::uint64_t>(step.b) << 32 | static_cast<std::uint64_t>(step.a) << 40;
+    h = mixRect(h, step.clip);
+    switch (step.kind) {
+    case Step::Kind::Fill:
+    case Step::Kind::Copy:
+        reach = touched(step.rect);
+        h = mixRect(mix(h, step.textureSerial), step.rect);
+        break;
+    case Step::Kind::Rows:
+        for (std::uint32_t i = 0; i < step.count; ++i) {
+            const SDL_Rect& r = _now.rects[step.first + i];
+            reach = unite(reach, touched(r));
+            h = mixRect(h, r);
+        }
+        break;
+    case Step::Kind::Geometry: {
+        float l = 0;
+        float t = 0;
+        float r = 0;
+        float b = 0;
+        for (std::uint32_t i = 0; i < step.count; ++i) {
+            const SDL_Vertex& v = _now.vertices[step.first + i];
+            l = i == 0 ? v.position.x : std::min(l, v.position.x);
+            t = i == 0 ? v.position.y : std::min(t, v.position.y);
+            r = i == 0 ? v.position.x : std::max(r, v.position.x);
+            b = i == 0 ? v.position.y : std::max(b, v.position.y);
+            h = mix(mix(h, floatBits(v.position.x) | floatBits(v.position.y) << 32),
+                    static_cast<std::uint64_t>(v.color.r) | v.color.g << 8 | v.color.b << 16 |
+                        v.color.a << 24);
+        }
+        const int il = static_cast<int>(std::floor(l)) - 1;
+        const int it = static_cast<int>(std::floor(t)) - 1;
+        reach = {il, it, static_cast<int>(std::ceil(r)) + 1 - il, static_cast<int>(std::ceil(b)) + 1 - it};
+        break;
+    }
+    }
+    step.bounds = intersect(reach, step.clip);
+    step.hash = h;
+    if (empty(step.bounds)) {
+        // Nothing of it can show; the pool rows it added stay unused.
+        _now.steps.pop_back();
+    }
+}
+
+bool Renderer::sameStep(const Step& a, const Step& b) const {
+    if (a.hash != b.hash || a.kind != b.kind || a.blend != b.blend || a.r != b.r || a.g != b.g ||
+        a.b != b.b || a.a != b.a || a.count != b.count || a.textureSerial != b.textureSerial ||
+        !sameRect(a.clip, b.clip) || !sameRect(a.rect, b.rect)) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < a.count; ++i) {
+        if (a.kind == Step::Kind::Rows
+                ? !sameRect(_last.rects[a.first + i], _now.rects[b.first + i])
+                : !sameVertex(_last.vertices[a.first + i], _now.vertices[b.first + i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Renderer::markDirty(SDL_Rect r) {
+    // Overlapping areas are joined, so that no pixel is drawn twice over.
+    for (std::size_t i = 0; i < _dirty.size();) {
+        if (!empty(intersect(_dirty[i], r))) {
+            r = unite(r, _dirty[i]);
+            _dirty[i] = _dirty.back();
+            _dirty.pop_back();
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    _dirty.push_back(r);
+    if (_dirty.size() > MAX_DIRTY) {
+        SDL_Rect all = _dirty.front();
+        for (const SDL_Rect& d : _dirty) {
+            all = unite(all, d);
+        }
+        _dirty.assign(1, all);
+    }
+}
+
+bool Renderer::diff() {
+    // The steps common to both frames, in the same order, draw the same pixels wherever no other step
+    // touches: only the areas of the steps that came, went or changed are drawn again.
+    _dirty.clear();
+    const std::vector<Step>& before = _last.steps;
+    const std::vector<Step>& after = _now.steps;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < before.size() || j < after.size()) {
+        if (i < before.size() && j < after.size() && sameStep(before[i], after[j])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t came = 0;
+        std::size_t went = 0;
+        for (std::size_t k = 1; k <= LOOK_AHEAD && came == 0 && went == 0; ++k) {
+            if (i < before.size() && j + k < after.size() && sameStep(before[i], after[j + k])) {
+                came = k;
+            } else if (j < after.size() && i + k < before.size() && sameStep(before[i + k], after[j])) {
+                went = k;
+            }
+        }
+        if (came > 0) {
+            for (; came > 0; --came) {
+                markDirty(after[j++].bounds);
+            }
+        } else if (went > 0) {
+            for (; went > 0; --went) {
+                markDirty(before[i++].bounds);
+            }
+        } else {
+            if (i < before.size()) {
+                markDirty(before[i++].bounds);
+            }
+            if (j < after.size()) {
+                markDirty(after[j++].bounds);
+            }
+        }
+    }
+    std::int64_t total = 0;
+    for (const SDL_Rect& d : _dirty) {
+        total += pixelCount(d);
+    }
+    return static_cast<double>(total) <= MAX_DIRTY_SHARE * static_cast<double>(pixelCount(_output));
+}
+
+bool Renderer::hidden(std::size_t from, const SDL_Rect& region) const {
+    for (auto it = std::lower_bound(_occluders.begin(), _occluders.end(), from); it != _occluders.end();
+         ++it) {
+        const Step& o = _now.steps[*it];
+        if (covers(intersect(o.rect, o.clip), region)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Renderer::paint(const SDL_Rect& region) {
+    if (!hidden(0, region)) {
+        applyClip(region);
+        setBlend(SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_sdl, static_cast<Uint8>(BACKGROUND >> 16),
+                               static_cast<Uint8>(BACKGROUND >> 8), static_cast<Uint8>(BACKGROUND),
+                               SDL_ALPHA_OPAQUE);
+        SDL_RenderFillRect(_sdl, &region);
+        _filled += static_cast<std::uint64_t>(pixelCount(region));
+    }
+    for (std::size_t i = 0; i < _now.steps.size(); ++i) {
+        const Step& step = _now.steps[i];
+        const SDL_Rect reach = intersect(step.bounds, region);
+        if (empty(reach) || hidden(i + 1, reach)) {
+            continue;
+        }
+        paintStep(step, region);
+        _filled += static_cast<std::uint64_t>(pixelCount(reach));
+        ++_drawnSteps;
+    }
+}
+
+void Renderer::paintStep(const Step& step, const SDL_Rect& region) {
+    applyClip(intersect(step.clip, region));
+    switch (step.kind) {
+    case Step::Kind::Fill:
+        setBlend(step.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_sdl, step.r, step.g, step.b, step.a);
+        SDL_RenderFillRect(_sdl, &step.rect);
+        break;
+    case Step::Kind::Rows:
+        setBlend(step.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_sdl, step.r, step.g, step.b, step.a);
+        SDL_RenderFillRects(_sdl, _now.rects.data() + step.first, static_cast<int>(step.count));
+        break;
+    case Step::Kind::Geometry:
+        setBlend(SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(_sdl, step.r, step.g, step.b, step.a);
+        SDL_RenderGeometry(_sdl, nullptr, _now.vertices.data() + step.first, static_cast<int>(step.count),
+                           QUAD, 6);
+        break;
+    case Step::Kind::Copy:
+        SDL_SetTextureAlphaMod(step.texture, step.a);
+        SDL_RenderCopy(_sdl, step.texture, nullptr, &step.rect);
+        break;
+    }
+}
+
+void Renderer::applyClip(const SDL_Rect& r) {
+    if (sameRect(r, _applied)) {
+        return;
+    }
+    _applied = r;
+    SDL_RenderSetClipRect(_sdl, &r);
 }
 
 void Renderer::setBlend(SDL_BlendMode mode) {

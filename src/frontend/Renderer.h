@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace vx {
 
@@ -25,28 +26,68 @@ class TextField;
 //   its rect and aligned horizontally by Shape::align;
 // - a text field's text starts TEXT_GUTTER stage pixels inside its box and is clipped to the box; its
 //   border is one stage pixel wide.
+// A frame is first written down as a list of drawing steps, each with the pixels it may touch, and only then
+// drawn: steps that a later opaque fill hides are left out, and on a target that keeps its pixels only the
+// areas where this frame's list differs from the last one are drawn again.
 class Renderer {
 public:
     static constexpr Color BACKGROUND = 0xFF000000;
     static constexpr double TEXT_GUTTER = 2;
 
-    // The renderer and the fonts must outlive this object.
-    Renderer(SDL_Renderer* target, FontCache& fonts);
+    // The renderer and the fonts must outlive this object. A target that keeps its pixels from one frame to
+    // the next (a surface in memory) is drawn again only where the picture changes.
+    Renderer(SDL_Renderer* target, FontCache& fonts, bool keepsPixels = false);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Clears the target and draws one frame of the stage, `scale` output pixels per stage pixel, its top-left
+    // Draws one frame of the stage on a cleared target, `scale` output pixels per stage pixel, its top-left
     // corner at output pixel (offsetX, offsetY); nothing is drawn outside the stage's area. Does not
-    // present.
-    void draw(const Stage& stage, double scale = 1, double offsetX = 0, double offsetY = 0);
+    // present. A frame that looks like the last one draws nothing and returns false: then there is nothing
+    // new to present. After invalidate(), or on a new scale, place or output size, the whole frame is drawn.
+    bool draw(const Stage& stage, double scale = 1, double offsetX = 0, double offsetY = 0);
+    // The target's pixels were lost or changed by someone else.
+    void invalidate() { _valid = false; }
 
     // Text textures held: one per text field drawn in the last frame, one per distinct drawn text shape.
     std::size_t cachedTextures() const { return _fields.size() + _labels.size(); }
     // Text textures built so far; a frame that changes no text builds none.
     std::uint64_t textureBuilds() const { return _builds; }
+    // Output pixels that the last draw filled or copied (counting each step), and the steps it drew.
+    std::uint64_t lastFilledPixels() const { return _filled; }
+    std::size_t lastSteps() const { return _drawnSteps; }
 
 private:
+    // One drawing step, all in output pixels. Rows and Geometry keep their rects or vertices in the
+    // frame's pools, from `first` on.
+    struct Step {
+        enum class Kind : std::uint8_t { Fill, Rows, Geometry, Copy };
+        Kind kind = Kind::Fill;
+        bool blend = false;
+        Uint8 r = 0;
+        Uint8 g = 0;
+        Uint8 b = 0;
+        Uint8 a = 0;
+        SDL_Rect clip{};
+        SDL_Rect rect{};   // Fill: the rect; Copy: where the texture goes
+        SDL_Rect bounds{}; // every pixel the step may touch, within the clip
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        SDL_Texture* texture = nullptr;
+        std::uint64_t textureSerial = 0; // a texture's identity across frames, never reused
+        std::uint64_t hash = 0;
+    };
+    struct Frame {
+        std::vector<Step> steps;
+        std::vector<SDL_Rect> rects;
+        std::vector<SDL_Vertex> vertices;
+        void clear() {
+            steps.clear();
+            rects.clear();
+            vertices.clear();
+        }
+    };
+
     struct TextEntry {
         std::weak_ptr<const DisplayObject> owner;
         std::uint64_t revision = 0;
@@ -54,32 +95,66 @@ private:
         int wrapPx = 0;
         TextLayout layout;
         SDL_Texture* texture = nullptr;
+        std::uint64_t serial = 0;
         std::uint64_t lastFrame = 0;
     };
 
-    void drawObject(const DisplayObject& object, const Transform& parent, double parentAlpha,
-                    const Rect& clip);
-    void drawShape(const Shape& shape, const Transform& t, double alpha, const Rect& clip);
-    void drawSpans(const Shape& shape, const Rect& box, double sx, double sy, double alpha, const Rect& clip);
-    void drawLine(const Shape& shape, const Transform& t, double alpha);
-    void drawLabel(const Shape& shape, const Transform& t, double alpha);
-    void drawTextField(const TextField& field, const Transform& t, double alpha, const Rect& clip);
+    void addObject(const DisplayObject& object, const Transform& parent, double parentAlpha,
+                   const Rect& clip);
+    void addShape(const Shape& shape, const Transform& t, double alpha, const Rect& clip);
+    void addSpans(const Shape& shape, const Rect& box, double sx, double sy, double alpha, const Rect& clip);
+    void addLine(const Shape& shape, const Transform& t, double alpha);
+    void addLabel(const Shape& shape, const Transform& t, double alpha);
+    void addTextField(const TextField& field, const Transform& t, double alpha, const Rect& clip);
     void buildTexture(TextEntry& entry, int fontPx, bool bold, const std::string& text, int align, int wrapPx,
                       Color color);
-    void applyClip(const Rect& clip);
-    // Also picks the fill mode: straight for an opaque colour, blended for a translucent one.
-    void setColor(Color color, double alpha);
+    // The steps of one shape kind; a colour's alpha byte times `alpha` decides between a straight and a
+    // blended fill.
+    void addFill(const SDL_Rect& rect, Color color, double alpha);
+    void addRows(std::size_t first, Color color, double alpha);
+    void addCopy(const TextEntry& entry, const SDL_Rect& dst, Uint8 alphaMod);
+    Step& push(Step::Kind kind, Color color, double alpha);
+    void finish(Step& step);
+    void setClip(const Rect& clip);
+
+    // Marks the areas where the new frame differs from the last one; false when they cover too much of the
+    // picture to be worth drawing apart.
+    bool diff();
+    bool sameStep(const Step& before, const Step& after) const;
+    void markDirty(SDL_Rect r);
+    // Draws the frame's steps within the region, on the background, leaving out what an opaque fill hides.
+    void paint(const SDL_Rect& region);
+    void paintStep(const Step& step, const SDL_Rect& region);
+    // Whether an opaque fill from step `from` on covers the whole region.
+    bool hidden(std::size_t from, const SDL_Rect& region) const;
+    void applyClip(const SDL_Rect& clip);
     void setBlend(SDL_BlendMode mode);
     static void destroy(TextEntry& entry);
     void sweep();
 
     SDL_Renderer* _sdl;
     FontCache& _fonts;
+    bool _keepsPixels;
+    bool _valid = false;
     const TextField* _focus = nullptr;
-    SDL_Rect _clip{0, 0, -1, -1};
+    SDL_Rect _clip{};                // of the steps being written down
+    SDL_Rect _applied{0, 0, -1, -1}; // the clip set on the target
+    SDL_Rect _output{};
+    double _scale = 0;
+    double _offsetX = 0;
+    double _offsetY = 0;
     SDL_BlendMode _blend = SDL_BLENDMODE_NONE;
     std::uint64_t _frame = 0;
     std::uint64_t _builds = 0;
+    std::uint64_t _serials = 0;
+    std::uint64_t _filled = 0;
+    std::size_t _drawnSteps = 0;
+    Frame _now;
+    Frame _last;
+    std::vector<std::size_t> _occluders; // opaque fills of _now large enough to hide others
+    std::vector<SDL_Rect> _dirty;
+    std::vector<SDL_Rect> _spans;
+    std::string _key;
     std::unordered_map<const TextField*, TextEntry> _fields;
     std::unordered_map<std::string, TextEntry> _labels;
 };

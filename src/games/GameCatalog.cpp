@@ -26,6 +26,9 @@
 #include "games/feature_bonus/SkarvelGame.h"
 #include "games/feature_bonus/SkarvelProperties.h"
 #include "games/feature_bonus/SkarvelRules.h"
+#include "games/feature_bonus/TessaphinGame.h"
+#include "games/feature_bonus/TessaphinProperties.h"
+#include "games/feature_bonus/TessaphinRules.h"
 #include "games/nine_line/AmbrethilGame.h"
 #include "games/nine_line/AmbrethilProperties.h"
 #include "games/nine_line/FelgardeGame.h"
@@ -98,6 +101,8 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<BrayloftGame, BrayloftProperties, BrayloftRules>(10, "Brayloft", "", 1, GameFamily::Classic),
         row<OrbiscaGame, OrbiscaProperties, OrbiscaRules>(11, "Orbisca", "", 1, GameFamily::Classic),
         row<SkarvelGame, SkarvelProperties, SkarvelRules>(12, "Skarvel", "SKV", 1, GameFamily::FeatureBonus),
+        row<TessaphinGame, TessaphinProperties, TessaphinRules>(18, "Tessaphin", "TPH", 1,
+                                                                GameFamily::FeatureBonus),
         row<RavendorGame, RavendorProperties, RavendorRules>(13, "Ravendor", "RVD", 1, GameFamily::OddReel),
         row<OstrevanGame, OstrevanProperties, OstrevanRules>(14, "Ostrevan", "OSV", 1, GameFamily::OddReel),
         row<LirabelGame, LirabelProperties, LirabelRules>(20, "Lirabel", "LRB", 2, GameFamily::FeatureBonus),

@@ -58,6 +58,11 @@ bool shapeContains(const Shape& s, Point p) {
     return false;
 }
 
+std::vector<DisplayPtr>& snapshotStack() {
+    static thread_local std::vector<DisplayPtr> stack;
+    return stack;
+}
+
 void collectSubtree(DisplayObject& o, std::vector<DisplayPtr>& out) {
     for (const auto& c : o.children()) {
         out.push_back(c);
@@ -66,6 +71,51 @@ void collectSubtree(DisplayObject& o, std::vector<DisplayPtr>& out) {
 }
 
 } // namespace
+
+std::vector<Shape>& Shapes::own() {
+    if (!_shapes) {
+        _shapes = std::make_shared<std::vector<Shape>>();
+    } else if (_shapes.use_count() > 1) {
+        _shapes = std::make_shared<std::vector<Shape>>(*_shapes);
+    }
+    return *_shapes;
+}
+
+const std::vector<Shape>& Shapes::none() {
+    static const std::vector<Shape> nothing;
+    return nothing;
+}
+
+void EnterFrameSignal::changed(bool wasEmpty) {
+    if (wasEmpty != _signal.empty()) {
+        _owner.countFrameWork(0, wasEmpty ? 1 : -1);
+    }
+}
+
+DisplayObject::ChildSnapshot::ChildSnapshot(const DisplayObject& parent) {
+    auto& stack = snapshotStack();
+    _from = stack.size();
+    stack.insert(stack.end(), parent._children.begin(), parent._children.end());
+    _to = stack.size();
+}
+
+DisplayObject::ChildSnapshot::~ChildSnapshot() {
+    auto& stack = snapshotStack();
+    // Releasing the children may end objects, and ending an object never steps frames, so the stack is not
+    // touched while it shrinks.
+    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(_from), stack.end());
+}
+
+void DisplayObject::ChildSnapshot::advance(const DisplayObject* parent) const {
+    auto& stack = snapshotStack();
+    for (std::size_t i = _from; i < _to; ++i) {
+        // Indexed: a child's step grows the stack and may move it, but gives it back as it was.
+        DisplayObject* child = stack[i].get();
+        if (child->_parent == parent && child->_playingBelow > 0) {
+            child->advanceFrame();
+        }
+    }
+}
 
 DisplayObject::DisplayObject() = default;
 
@@ -151,6 +201,9 @@ void DisplayObject::addChildAt(const DisplayPtr& child, std::size_t index) {
     index = std::min(index, _children.size());
     _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), child);
     child->_parent = this;
+    if (child->_playingBelow + child->_listeningBelow > 0) {
+        countFrameWork(child->_playingBelow, child->_listeningBelow);
+    }
     childrenChanged();
     if (child->onStage()) {
         child->notifyStage(true);
@@ -174,6 +227,9 @@ void DisplayObject::removeChild(DisplayObject* child) {
     bool wasOnStage = onStage();
     _children.erase(it);
     child->_parent = nullptr;
+    if (child->_playingBelow + child->_listeningBelow > 0) {
+        countFrameWork(-child->_playingBelow, -child->_listeningBelow);
+    }
     childrenChanged();
     if (wasOnStage) {
         child->notifyStage(false);
@@ -302,12 +358,23 @@ bool DisplayObject::hitTest(Point stagePoint) const {
 }
 
 void DisplayObject::advanceFrame() {
-    // A snapshot, since playback may change the children; one removed meanwhile is not advanced.
-    auto snapshot = _children;
-    for (const auto& c : snapshot) {
-        if (c->_parent == this) {
-            c->advanceFrame();
+    ChildSnapshot snapshot(*this);
+    snapshot.advance(this);
+}
+
+void DisplayObject::countFrameWork(int playing, int listening) {
+    DisplayObject* o = this;
+    for (;;) {
+        const bool had = o->_playingBelow + o->_listeningBelow > 0;
+        o->_playingBelow += playing;
+        o->_listeningBelow += listening;
+        if (o->_parent == nullptr) {
+            if (had != (o->_playingBelow + o->_listeningBelow > 0)) {
+                o->frameWorkChanged();
+            }
+            return;
         }
+        o = o->_parent;
     }
 }
 

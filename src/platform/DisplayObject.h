@@ -5,6 +5,7 @@
 #include "platform/Geometry.h"
 #include "platform/Signal.h"
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,76 @@ struct Shape {
     double fontSize = 16;
     bool bold = false;
     int align = 0; // 0 left, 1 centre, 2 right
+};
+
+// The drawn shapes of an object: shared with other objects and with a clip's frames until one of them changes
+// its own, so that a frame change copies nothing.
+class Shapes {
+public:
+    using const_iterator = std::vector<Shape>::const_iterator;
+
+    Shapes() = default;
+    // Implicit, so that a list of shapes can be given wherever shapes are asked for.
+    Shapes(std::vector<Shape> shapes)
+        : _shapes(shapes.empty() ? nullptr : std::make_shared<std::vector<Shape>>(std::move(shapes))) {}
+    Shapes(std::initializer_list<Shape> shapes) : Shapes(std::vector<Shape>(shapes)) {}
+
+    const_iterator begin() const { return list().begin(); }
+    const_iterator end() const { return list().end(); }
+    std::size_t size() const { return list().size(); }
+    bool empty() const { return list().empty(); }
+    const Shape& operator[](std::size_t i) const { return list()[i]; }
+    Shape& operator[](std::size_t i) { return own()[i]; }
+    const Shape& at(std::size_t i) const { return list().at(i); }
+    Shape& at(std::size_t i) { return own().at(i); }
+    void push_back(Shape shape) { own().push_back(std::move(shape)); }
+    void clear() { _shapes.reset(); }
+    const std::vector<Shape>& list() const { return _shapes ? *_shapes : none(); }
+
+private:
+    std::vector<Shape>& own();
+    static const std::vector<Shape>& none();
+
+    std::shared_ptr<std::vector<Shape>> _shapes;
+};
+
+// The per-frame event of an object: a Signal<> that tells its object when it gains its first listener or
+// loses its last, so that frame ticks reach only the objects that listen.
+class EnterFrameSignal {
+public:
+    explicit EnterFrameSignal(DisplayObject& owner) : _owner(owner) {}
+
+    ListenerToken connect(Signal<>::Listener fn, const void* identity = nullptr) {
+        const bool was = _signal.empty();
+        const ListenerToken token = _signal.connect(std::move(fn), identity);
+        changed(was);
+        return token;
+    }
+    void disconnect(ListenerToken token) {
+        const bool was = _signal.empty();
+        _signal.disconnect(token);
+        changed(was);
+    }
+    void disconnectIdentity(const void* identity) {
+        const bool was = _signal.empty();
+        _signal.disconnectIdentity(identity);
+        changed(was);
+    }
+    void disconnectAll() {
+        const bool was = _signal.empty();
+        _signal.disconnectAll();
+        changed(was);
+    }
+    bool isConnected(ListenerToken token) const { return _signal.isConnected(token); }
+    std::size_t size() const { return _signal.size(); }
+    bool empty() const { return _signal.empty(); }
+    void emit() { _signal.emit(); }
+
+private:
+    void changed(bool wasEmpty);
+
+    DisplayObject& _owner;
+    Signal<> _signal;
 };
 
 struct PointerEvent {
@@ -67,7 +138,7 @@ public:
 
     // The shapes drawn under the children, in order. A shape with neither fill nor outline draws nothing and
     // is not hit, but still counts in the bounds (the asset library uses one for a clip's nominal size).
-    std::vector<Shape> graphics;
+    Shapes graphics;
     // Clipping rectangle in own coordinates (a mask); none draws everything.
     std::optional<Rect> clip;
 
@@ -131,12 +202,17 @@ public:
     Signal<const PointerEvent&> onMouseOver;
     Signal<const PointerEvent&> onMouseOut;
     // Once per stage frame while on the stage.
-    Signal<> onEnterFrame;
+    EnterFrameSignal onEnterFrame{*this};
     Signal<> onAddedToStage;
     Signal<> onRemovedFromStage;
 
-    // Called by the stage once per frame, depth first: timeline playback of clips.
+    // Called by the stage once per frame, depth first: timeline playback of clips. Only subtrees that hold a
+    // playing clip are visited, since nothing else moves.
     virtual void advanceFrame();
+    // Playing clips (of more than one frame) in this subtree, this object included.
+    int playingClips() const { return _playingBelow; }
+    // Objects in this subtree, this object included, with a listener on onEnterFrame.
+    int frameListeners() const { return _listeningBelow; }
 
     // One line of the tree dump without the path: kind, frame and label for clips, "visible" or "hidden",
     // position, and the text of a text field (as drawn: a password field shows its mask).
@@ -145,11 +221,36 @@ public:
 protected:
     virtual void childrenChanged() {}
     void notifyStage(bool added);
+    // Counts a clip of this subtree that starts (+1) or stops (-1) playing, or an object that gains or loses
+    // its frame listeners, on this object and every parent.
+    void countFrameWork(int playing, int listening);
+    // Called on the root of a tree whose counts went from none to some or back.
+    virtual void frameWorkChanged() {}
+    // The children as they stood when it was made, for a frame step: children placed meanwhile wait for the
+    // next tick, and one taken off meanwhile is skipped. They are held in one stack shared by every step, so
+    // that a tick allocates nothing once the stack has grown.
+    class ChildSnapshot {
+    public:
+        explicit ChildSnapshot(const DisplayObject& parent);
+        ~ChildSnapshot();
+        ChildSnapshot(const ChildSnapshot&) = delete;
+        ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+        // Advances each child that is still under the parent and holds a playing clip. Only compares the
+        // parent's address: a script may have let the parent go.
+        void advance(const DisplayObject* parent) const;
+
+    private:
+        std::size_t _from;
+        std::size_t _to;
+    };
 
 private:
     friend class Stage;
+    friend class EnterFrameSignal;
     DisplayObject* _parent = nullptr;
     std::vector<DisplayPtr> _children;
+    int _playingBelow = 0;
+    int _listeningBelow = 0;
 };
 
 } // namespace vx

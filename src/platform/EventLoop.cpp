@@ -80,13 +80,16 @@ std::int64_t EventLoop::frameTime(std::int64_t index) const {
     return _frameOrigin + index * 1000 / _fps;
 }
 
-void EventLoop::skipIdleFrames() {
-    // With nobody listening no frame is run, but the next one keeps its place on the frame grid.
-    if (frameTime(_frameIndex) > _now) {
+void EventLoop::skipIdleFrames(bool nowToo) {
+    // With nobody listening no frame is run, but the next one keeps its place on the frame grid. While the
+    // timers of an instant run, its frame is kept: one of them may start listening, and the frame comes
+    // after the timers of its instant.
+    auto passed = [&](std::int64_t at) { return nowToo ? at <= _now : at < _now; };
+    if (!passed(frameTime(_frameIndex))) {
         return;
     }
     _frameIndex = std::max(_frameIndex, (_now - _frameOrigin) * _fps / 1000);
-    while (frameTime(_frameIndex) <= _now) {
+    while (passed(frameTime(_frameIndex))) {
         ++_frameIndex;
     }
 }
@@ -152,9 +155,12 @@ bool EventLoop::nextDue(std::int64_t& due, bool& isFrame) {
         isFrame = false;
         found = true;
     }
-    if (_onFrame.empty()) {
-        skipIdleFrames();
-    } else {
+    // On virtual time a frame that lies behind the clock was due while nobody listened: the one who listens
+    // now started since. On the real clock a late frame still runs once (the missed ones are dropped then).
+    if (_onFrame.empty() || _mode == Mode::Virtual) {
+        skipIdleFrames(false);
+    }
+    if (!_onFrame.empty()) {
         const std::int64_t frameAt = frameTime(_frameIndex);
         // At one instant the timers run before the frame.
         if (!found || frameAt < due) {
@@ -220,7 +226,7 @@ void EventLoop::advance(std::int64_t ms) {
     }
     _now = target;
     if (_onFrame.empty()) {
-        skipIdleFrames();
+        skipIdleFrames(true);
     }
     settle();
 }
@@ -240,7 +246,7 @@ std::int64_t EventLoop::stepRealtime(std::int64_t maxWaitMs) {
     if (_mode == Mode::Real) {
         _now = std::max(_now, steadyMs() - _realStart);
         if (_onFrame.empty()) {
-            skipIdleFrames();
+            skipIdleFrames(true);
         }
     }
     runPending();

@@ -87,7 +87,7 @@ private:
     bool runNextDueUpTo(std::int64_t limit);
     bool nextDue(std::int64_t& due, bool& isFrame);
     std::int64_t frameTime(std::int64_t index) const;
-    void skipIdleFrames();
+    void skipIdleFrames(bool nowToo);
     void waitForWork();
 
     Mode _mode;

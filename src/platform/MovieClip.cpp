@@ -23,8 +23,14 @@ MovieClip::MovieClip(Timeline timeline) : _timeline(std::move(timeline)) {
     std::stable_sort(_timeline.labels.begin(), _timeline.labels.end(),
                      [](const auto& a, const auto& b) { return a.second < b.second; });
     _timelineInstances.resize(_timeline.children.size());
-    _playing = _timeline.totalFrames > 1;
-    graphics = _timeline.graphics;
+    setPlaying(_timeline.totalFrames > 1);
+    _baseShapes = _timeline.graphics;
+    for (const auto& [frame, shapes] : _timeline.frameGraphics) {
+        std::vector<Shape> both = _timeline.graphics;
+        both.insert(both.end(), shapes.begin(), shapes.end());
+        _frameShapes.emplace(frame, std::move(both));
+    }
+    graphics = _baseShapes;
     _frame = 0; // so that frame 1 is entered, with its children and its action
     enterFrame(1);
 }
@@ -61,7 +67,7 @@ int MovieClip::frameOfLabel(const std::string& label) const {
 
 void MovieClip::gotoAndStop(int frame) {
     frame = std::clamp(frame, 1, _timeline.totalFrames);
-    _playing = false;
+    setPlaying(false);
     if (frame != _frame) {
         enterFrame(frame);
     }
@@ -78,7 +84,7 @@ bool MovieClip::gotoAndStop(const std::string& label) {
 
 void MovieClip::gotoAndPlay(int frame) {
     frame = std::clamp(frame, 1, _timeline.totalFrames);
-    _playing = true;
+    setPlaying(true);
     if (frame != _frame) {
         enterFrame(frame);
     }
@@ -109,18 +115,25 @@ void MovieClip::addFrameScript(int frame, std::function<void()> script) {
     }
 }
 
+void MovieClip::setPlaying(bool playing) {
+    if (playing == _playing) {
+        return;
+    }
+    _playing = playing;
+    if (_timeline.totalFrames > 1) {
+        countFrameWork(playing ? 1 : -1, 0);
+    }
+}
+
 void MovieClip::advanceFrame() {
     // Children placed by this very step start on their first frame next tick, as drawn clips do. Nothing
     // after the step reads the clip itself, which its own script may have let go.
-    auto snapshot = children();
+    ChildSnapshot snapshot(*this);
+    const DisplayObject* self = this;
     if (_playing && _timeline.totalFrames > 1) {
         enterFrame(_frame % _timeline.totalFrames + 1);
     }
-    for (const auto& c : snapshot) {
-        if (c->parent() == this) {
-            c->advanceFrame();
-        }
-    }
+    snapshot.advance(self);
 }
 
 std::string MovieClip::describe() const {
@@ -135,11 +148,9 @@ void MovieClip::enterFrame(int frame) {
     auto self = weak_from_this().lock();
     _frame = frame;
     syncTimelineChildren();
-    if (!_timeline.frameGraphics.empty()) {
-        graphics = _timeline.graphics;
-        if (auto it = _timeline.frameGraphics.find(frame); it != _timeline.frameGraphics.end()) {
-            graphics.insert(graphics.end(), it->second.begin(), it->second.end());
-        }
+    if (!_frameShapes.empty()) {
+        auto it = _frameShapes.find(frame);
+        graphics = it != _frameShapes.end() ? it->second : _baseShapes;
     }
     // Past the depth limit the whole outermost frame change runs no more actions or scripts: a limit on depth
     // alone would still let every level start a new chain.

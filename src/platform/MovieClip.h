@@ -64,8 +64,8 @@ public:
     bool gotoAndStop(const std::string& label);
     void gotoAndPlay(int frame);
     bool gotoAndPlay(const std::string& label);
-    void play() { _playing = true; }
-    void stop() { _playing = false; }
+    void play() { setPlaying(true); }
+    void stop() { setPlaying(false); }
     bool isPlaying() const { return _playing; }
     void nextFrame();
     void prevFrame();
@@ -84,8 +84,14 @@ protected:
 
 private:
     void runAction(const FrameAction& action);
+    // Playback, counted on the tree: only a clip of more than one frame moves.
+    void setPlaying(bool playing);
 
     Timeline _timeline;
+    // The base graphics and, for each frame that adds its own, the two together: made once, shared by every
+    // entry of the frame.
+    Shapes _baseShapes;
+    std::map<int, Shapes> _frameShapes;
     std::vector<DisplayPtr> _timelineInstances; // one slot per Timeline::children entry, empty when off
     std::map<int, std::function<void()>> _scripts;
     int _frame = 1;

@@ -69,6 +69,9 @@ void dumpChildren(const DisplayObject& o, const std::string& prefix, std::string
 // Only objects that listen are held: few do, and the frame must not pay for the rest of the tree.
 void collectListening(const DisplayObject& o, std::vector<DisplayPtr>& out) {
     for (const auto& c : o.children()) {
+        if (c->frameListeners() == 0) {
+            continue;
+        }
         if (!c->onEnterFrame.empty()) {
             out.push_back(c);
         }
@@ -78,13 +81,23 @@ void collectListening(const DisplayObject& o, std::vector<DisplayPtr>& out) {
 
 } // namespace
 
-Stage::Stage(EventLoop& loop, int width, int height) : _loop(loop), _width(width), _height(height) {
-    _frameToken = _loop.onFrame().connect([this] { tickFrame(); });
-}
+Stage::Stage(EventLoop& loop, int width, int height) : _loop(loop), _width(width), _height(height) {}
 
 Stage::~Stage() {
-    _loop.onFrame().disconnect(_frameToken);
+    _closing = true;
     removeAllChildren();
+    _loop.onFrame().disconnect(_frameToken);
+}
+
+void Stage::frameWorkChanged() {
+    // The loop skips frames that nobody takes, so an idle stage costs nothing; frames keep their grid.
+    const bool wanted = !_closing && playingClips() + frameListeners() > 0;
+    if (wanted && _frameToken == 0) {
+        _frameToken = _loop.onFrame().connect([this] { tickFrame(); });
+    } else if (!wanted && _frameToken != 0) {
+        _loop.onFrame().disconnect(_frameToken);
+        _frameToken = 0;
+    }
 }
 
 void Stage::resize(int width, int height) {
@@ -276,7 +289,9 @@ void Stage::setFocus(const std::shared_ptr<TextField>& field) {
 
 void Stage::tickFrame() {
     advanceFrame();
+    // The list is kept between ticks for its room; a tick run from inside a tick makes its own.
     std::vector<DisplayPtr> listening;
+    listening.swap(_listening);
     collectListening(*this, listening);
     onEnterFrame.emit();
     for (const auto& o : listening) {
@@ -284,6 +299,8 @@ void Stage::tickFrame() {
             o->onEnterFrame.emit();
         }
     }
+    listening.clear();
+    listening.swap(_listening);
 }
 
 std::string Stage::dump() const {

@@ -14,8 +14,9 @@ class EventLoop;
 
 class Stage : public DisplayObject {
 public:
-    // Connects to the loop's frame ticks for timeline playback and per-frame events; the loop must outlive
-    // the stage. Destroying the stage takes its children off it (they hear onRemovedFromStage).
+    // Takes the loop's frame ticks for timeline playback and per-frame events while a clip on it plays or
+    // an object on it (the stage included) listens to frames; the loop must outlive the stage. Destroying the
+    // stage takes its children off it (they hear onRemovedFromStage).
     Stage(EventLoop& loop, int width, int height);
     ~Stage() override;
     const char* kind() const override { return "stage"; }
@@ -69,6 +70,9 @@ public:
 
     EventLoop& loop() const { return _loop; }
 
+protected:
+    void frameWorkChanged() override;
+
 private:
     void updateOver(Point p);
     std::vector<DisplayPtr> chainOf(DisplayObject* target) const;
@@ -78,7 +82,9 @@ private:
     EventLoop& _loop;
     int _width;
     int _height;
-    ListenerToken _frameToken = 0;
+    ListenerToken _frameToken = 0; // 0 while the stage takes no frames
+    bool _closing = false;
+    std::vector<DisplayPtr> _listening;
     // The hovered object and its parents below the stage.
     std::vector<std::weak_ptr<DisplayObject>> _overChain;
     std::weak_ptr<DisplayObject> _pressed;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iomanip>
 #include <sstream>
 
@@ -260,6 +261,84 @@ TEST_F(RendererTest, TextTexturesAreRebuiltOnlyWhenTheTextOrScaleChanges) {
         first->visible = false;
         renderer.draw(stage, 2);
         EXPECT_EQ(renderer.cachedTextures(), 1u);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
+// The same stage drawn by a canvas that keeps its picture and by a new canvas: every pixel must agree.
+::testing::AssertionResult samePictures(const vx::OffscreenCanvas& kept, const vx::OffscreenCanvas& fresh) {
+    for (int y = 0; y < fresh.height(); ++y) {
+        for (int x = 0; x < fresh.width(); ++x) {
+            if (kept.pixel(x, y) != fresh.pixel(x, y)) {
+                return ::testing::AssertionFailure()
+                       << "at " << x << "," << y << ": " << hex(kept.pixel(x, y)) << " drawn again, "
+                       << hex(fresh.pixel(x, y)) << " drawn anew";
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(RendererTest, DrawingOnlyWhatChangedGivesThePixelsOfAWholeNewPicture) {
+    auto back = add(stage, {shape(Shape::Kind::Rect, {0, 0, 200, 100}, 0xFF203040)});
+    auto box = add(stage, {shape(Shape::Kind::Rect, {10, 10, 60, 40}, RED, WHITE, 2)});
+    auto glass = add(stage, {shape(Shape::Kind::Ellipse, {40, 20, 60, 50}, 0x8000FF00)});
+    auto window = add(stage, {});
+    window->clip = vx::Rect{110, 10, 80, 60};
+    auto strip = add(*window, {shape(Shape::Kind::RoundRect, {110, 0, 30, 90}, WHITE, RED, 3),
+                               shape(Shape::Kind::Line, {100, 80, 90, -70}, 0, 0xFFFFFF00, 3)});
+    strip->graphics[0].radius = 8;
+    auto field = addField("12.50", {20, 60, 80, 24});
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}},
+        {"a fill moves", [&] { box->x = 25; }},
+        {"a translucent shape over it moves", [&] { glass->y = -5; }},
+        {"a clipped strip scrolls", [&] { strip->y = 17; }},
+        {"the text changes", [&] { field->setText("7.00"); }},
+        {"a shape is recoloured", [&] { box->graphics[0].fill = 0xFF0000FF; }},
+        {"two overlapping objects swap depths", [&] { stage.addChildAt(glass, 1); }},
+        {"an object fades", [&] { box->alpha = 0.4; }},
+        {"an object hides", [&] { glass->visible = false; }},
+        {"the background goes", [&] { back->removeFromParent(); }},
+        {"a hidden object shows again", [&] { glass->visible = true; }},
+        {"the background comes back on top of all", [&] { stage.addChild(back); }},
+    };
+    vx::OffscreenCanvas kept{fonts};
+    kept.draw(stage);
+    for (const Change& change : changes) {
+        change.apply();
+        kept.draw(stage);
+        vx::OffscreenCanvas fresh{fonts};
+        fresh.draw(stage);
+        EXPECT_TRUE(samePictures(kept, fresh)) << change.what;
+    }
+}
+
+TEST_F(RendererTest, AnUnchangedPictureDrawsNothingAndHiddenFillsAreLeftOut) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        vx::Renderer renderer(sdl, fonts, true);
+        add(stage, {shape(Shape::Kind::Rect, {0, 0, 200, 100}, WHITE)});
+        add(stage, {shape(Shape::Kind::Rect, {0, 0, 200, 100}, RED)});
+        auto spot = add(stage, {shape(Shape::Kind::Rect, {10, 10, 20, 20}, 0x80FFFFFF)});
+        EXPECT_TRUE(renderer.draw(stage));
+        EXPECT_EQ(renderer.lastSteps(), 2u) << "the background and the white fill lie under the red one";
+        EXPECT_FALSE(renderer.draw(stage));
+        EXPECT_EQ(renderer.lastSteps(), 0u);
+        spot->x = 50;
+        EXPECT_TRUE(renderer.draw(stage));
+        EXPECT_EQ(renderer.lastFilledPixels(), 3u * 20 * 20)
+            << "red at the spot's old place, red and spot at its new";
+        renderer.invalidate();
+        EXPECT_TRUE(renderer.draw(stage));
+        EXPECT_EQ(renderer.lastFilledPixels(), 200u * 100 + 20 * 20);
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);

@@ -276,6 +276,94 @@ TEST(MovieClipPlayback, AClipWhoseScriptLetsItGoFinishesItsStepWithoutItsChildre
     EXPECT_EQ(child->currentFrame(), 1); // no longer the clip's child, so not advanced by it
 }
 
+TEST(MovieClipPlayback, TheStageTakesTheLoopsFramesOnlyWhileAClipPlaysOrAnObjectListens) {
+    EventLoop loop;
+    Stage stage(loop, 640, 480);
+    Timeline t;
+    t.totalFrames = 4;
+    auto holder = std::make_shared<DisplayObject>();
+    auto clip = std::make_shared<MovieClip>(t);
+    holder->addChild(clip);
+    EXPECT_TRUE(loop.onFrame().empty()) << "an empty stage";
+    stage.addChild(holder);
+    EXPECT_FALSE(loop.onFrame().empty()) << "a playing clip came deep inside";
+    clip->stop();
+    EXPECT_TRUE(loop.onFrame().empty()) << "it stopped";
+    ListenerToken token = holder->onEnterFrame.connect([] {});
+    EXPECT_FALSE(loop.onFrame().empty()) << "an object listens";
+    holder->onEnterFrame.disconnect(token);
+    EXPECT_TRUE(loop.onFrame().empty());
+    clip->play();
+    holder->removeFromParent();
+    EXPECT_TRUE(loop.onFrame().empty()) << "the playing clip left with its parent";
+    auto still = std::make_shared<MovieClip>(Timeline{});
+    still->play();
+    stage.addChild(still);
+    EXPECT_TRUE(loop.onFrame().empty()) << "a clip of one frame has nothing to play";
+}
+
+// With the frame rate at 10, frames fall due every 100 ms; the timers of an instant run before its frame.
+TEST(MovieClipPlayback, AClipStartedBetweenFramesGetsTheFramesOfAStageThatTookEveryFrame) {
+    struct Row {
+        const char* what;
+        std::int64_t startAt;
+        bool timerBeforeAtThatInstant;
+        std::int64_t runTo;
+        int frame;
+    };
+    const Row rows[] = {
+        {"started between two frames, it moves at the next", 250, false, 300, 2},
+        {"started just before a frame, by the next it has moved once", 299, false, 399, 2},
+        {"started by a timer at a frame's instant, it moves in that frame", 300, false, 300, 2},
+        {"also when another timer of that instant ran first", 300, true, 300, 2},
+        {"started at the very start, it moves at 100", 0, false, 100, 2},
+    };
+    for (const Row& row : rows) {
+        EventLoop loop;
+        loop.setFrameRate(10);
+        Stage stage(loop, 640, 480);
+        Timeline t;
+        t.totalFrames = 8;
+        auto clip = std::make_shared<MovieClip>(t);
+        clip->stop();
+        stage.addChild(clip);
+        if (row.timerBeforeAtThatInstant) {
+            loop.setTimeout(row.startAt, [] {});
+        }
+        loop.setTimeout(row.startAt, [&] { clip->play(); });
+        loop.advance(row.runTo);
+        EXPECT_EQ(clip->currentFrame(), row.frame) << row.what;
+        loop.advance(200);
+        EXPECT_EQ(clip->currentFrame(), row.frame + 2) << row.what << ", two frames on";
+    }
+}
+
+TEST(MovieClipPlayback, AClipStartedByAnEarlierClipsScriptMovesInTheSameTickAsBefore) {
+    EventLoop loop;
+    Stage stage(loop, 640, 480);
+    Timeline t;
+    t.totalFrames = 3;
+    auto first = std::make_shared<MovieClip>(t);
+    auto later = std::make_shared<MovieClip>(t);
+    auto earlier = std::make_shared<MovieClip>(t);
+    auto box = std::make_shared<DisplayObject>();
+    box->addChild(later);
+    later->stop();
+    earlier->stop();
+    stage.addChild(earlier);
+    stage.addChild(first);
+    stage.addChild(box);
+    first->addFrameScript(2, [&] {
+        later->play();
+        earlier->play();
+    });
+    stage.tickFrame();
+    EXPECT_EQ(later->currentFrame(), 2) << "later in the tree: reached in this tick";
+    EXPECT_EQ(earlier->currentFrame(), 1) << "earlier in the tree: passed already";
+    stage.tickFrame();
+    EXPECT_EQ(earlier->currentFrame(), 2);
+}
+
 TEST(ButtonFrames, UpOverDownFollowThePointerWhileEnabled) {
     EventLoop loop;
     Stage stage(loop, 640, 480);

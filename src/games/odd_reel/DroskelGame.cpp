@@ -50,11 +50,20 @@ SlotGame::Config DroskelGame::droskelConfig() {
     c.waitHideBonusTimeout = 4800;
     // The bonus symbol has one look: no per-reel labels, and fillers follow the series itself.
     c.fillersFollowFreeGamesMode = false;
+    // No reel sound and no landing stops the music during a series.
+    c.bonusMusic = BONUS_MUSIC;
+    c.freeSpinsKeepMusic = true;
     return c;
 }
 
 DroskelGame::DroskelGame(GameClient& shell, GameProperties& record)
     : SlotGame(shell, DroskelRules::instance(), record, droskelConfig()) {}
+
+SlotGame::Assets DroskelGame::impliedAssets() const {
+    Assets assets = SlotGame::impliedAssets();
+    assets.clips.insert(assets.clips.end(), {"DroskelWomanFrame", "DroskelManFrame"});
+    return assets;
+}
 
 void DroskelGame::showBackground(int frame) {
     if (auto background = childAs<vx::MovieClip>("background_mc")) {
@@ -165,13 +174,6 @@ void DroskelGame::continueStartScrolling() {
     SlotGame::startScrolling();
 }
 
-void DroskelGame::startReelSounds() {
-    // During a series the bonus music plays on and no reel sound starts.
-    if (game.freeGames == 0) {
-        SlotGame::startReelSounds();
-    }
-}
-
 void DroskelGame::getScrollingGameResult() {
     SlotGame::getScrollingGameResult();
     // Frames that lapsed for this spin (they left no losing field) vanish now, so that the screen shows the
@@ -188,13 +190,6 @@ void DroskelGame::getScrollingGameResult() {
 int DroskelGame::fillerSymbol(int reel, std::span<const int> exclude) const {
     return droskel().getRandomSlot(exclude, reel, DroskelRules::barredSymbol(record().bonusFrames, reel),
                                    true);
-}
-
-void DroskelGame::endReelSounds() {
-    // A free spin's landing leaves the bonus music playing.
-    if (game.freeGame == 0) {
-        SlotGame::endReelSounds();
-    }
 }
 
 void DroskelGame::showWin() {
@@ -297,7 +292,7 @@ int DroskelGame::showWinAction(int index) {
         }
     }
     stopAllSounds();
-    playSound("SoundDRKBonusStart");
+    playSound(bonusStartSound());
     return START_BONUS_SOUND_TIMEOUT - config().waitShowBonusTimeout;
 }
 
@@ -328,8 +323,8 @@ void DroskelGame::showBonusWin() {
 }
 
 void DroskelGame::startBonus() {
+    // The award sound of the bonus action ends as the prompt closes, before the music starts.
     stopAllSounds();
-    loopSound(BONUS_MUSIC);
     SlotGame::startBonus();
 }
 
@@ -356,7 +351,7 @@ void DroskelGame::endBonus() {
     setMessageFrame(1);
     setMessageText("");
     stopAllSounds();
-    playSound("SoundDRKBonusEnd");
+    playSound(bonusEndSound());
     holder.intervalsHolder().addTimeout(key("WaitBonus"), config().waitHideBonusTimeout,
                                         guarded([this] { hideBonus(); }));
 }

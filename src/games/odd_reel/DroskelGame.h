@@ -33,6 +33,9 @@ public:
     void startScrolling() override;
     void continueStartScrolling();
 
+    // The template's assets and the two frame clips.
+    Assets impliedAssets() const override;
+
     // The free games the spin on show won (three bonus symbols, caught frames).
     int freeGamesWin() const { return _freeGamesWin; }
     // The frame clip standing on a reel, or null.
@@ -40,10 +43,8 @@ public:
 
 protected:
     void initBonusMessages() override;
-    void startReelSounds() override;
     void getScrollingGameResult() override;
     int fillerSymbol(int reel, std::span<const int> exclude) const override;
-    void endReelSounds() override;
     void showWin() override;
     int showWinAction(int index) override;
     bool isBonusAward() const override;

@@ -96,6 +96,7 @@ void SlotGame::construct() {
         return;
     }
     _constructed = true;
+    checkAssets();
     stopAllSounds();
     adoptDrawnScreen();
     game.betPerLine = Common::initHalvaneBet(
@@ -112,6 +113,64 @@ void SlotGame::construct() {
     _controls = controlRows();
     installHooks();
     setGameStatus(status);
+}
+
+SlotGame::Assets SlotGame::impliedAssets() const {
+    Assets assets;
+    const std::string& title = _config.title;
+    assets.clips = {title + "Game", title + "Slot", title + "Gamble", _config.lineMarkClass,
+                    "CommonGameLinesBet"};
+    assets.clips.insert(assets.clips.end(), _config.infoPagesClass.begin(), _config.infoPagesClass.end());
+
+    std::vector<std::string>& sounds = assets.sounds;
+    sounds = {"SoundWait",       "SoundBet",      "SoundReeling", "SoundStopSpin",
+              "SoundAutoStart",  "SoundAutoStop", "SoundInfo",    "SoundShowGamble",
+              "SoundChangeCard", "SoundTakeSlow", "SoundTakeFast"};
+    for (int gamble = 1; gamble <= MAX_GAMBLES; ++gamble) {
+        sounds.push_back("SoundGambleWin" + std::to_string(gamble));
+    }
+    for (const std::string& combination : _config.combsSounds) {
+        sounds.push_back("Sound" + combination);
+    }
+    if (!_config.addScrollSound.empty()) {
+        sounds.push_back("Sound" + _config.addScrollSound);
+    }
+    const SlotRules::Tables& tables = _rules.tables();
+    if (tables.bonusSlotIndex >= 0 && _config.scatterLandingSounds) {
+        int scatterReels = 0;
+        for (int r = 0; r < reels(); ++r) {
+            scatterReels += _rules.canHoldBonus(r) ? 1 : 0;
+        }
+        for (int number = 1; scatterReels >= SCATTERS_FOR_BONUS && number <= scatterReels; ++number) {
+            sounds.push_back("Sound" + scatterLandingSound(number));
+        }
+    }
+    if (tables.freeGames > 0) {
+        for (const std::string& sound :
+             {bonusStartSound(), bonusEndSound(), _config.retriggerSound, _config.bonusMusic}) {
+            if (!sound.empty()) {
+                sounds.push_back(sound);
+            }
+        }
+    }
+    return assets;
+}
+
+void SlotGame::checkAssets() const {
+    const Assets assets = impliedAssets();
+    auto check = [this](const std::vector<std::string>& names, bool sound) {
+        for (const std::string& asset : names) {
+            const bool found =
+                AssetRegistry::has(asset) && (sound ? AssetRegistry::assetByName(asset).isSound()
+                                                    : AssetRegistry::assetByName(asset).isClip());
+            if (!found) {
+                throw vx::AssetError("the game " + _config.title + " has no " +
+                                     (sound ? "sound" : "drawn clip") + " named \"" + asset + "\"");
+            }
+        }
+    };
+    check(assets.clips, false);
+    check(assets.sounds, true);
 }
 
 void SlotGame::initScreen() {

@@ -202,8 +202,17 @@ public:
     const SlotRules& slotRules() const { return _rules; }
     GameProperties& record() const { return game; }
 
-    // The construction steps, run once the object is whole; a second call does nothing.
+    // The construction steps, run once the object is whole; a second call does nothing. Every asset of
+    // impliedAssets() is looked up first: a missing one throws vx::AssetError naming the game and the name.
     void construct();
+
+    // The drawn clips and the sounds (library names) that the configuration and the rules name.
+    struct Assets {
+        std::vector<std::string> clips;
+        std::vector<std::string> sounds;
+    };
+    // A game that names assets of its own adds them to the template's list.
+    virtual Assets impliedAssets() const;
 
     // The clip of a cell at rest: among the reel's clips the one standing at row × slotHeight; null when
     // none.
@@ -280,6 +289,9 @@ protected:
     // Plays a combination's sound of the presentation tables, after the ring that the win calls for, and
     // gives the time of both in ms.
     int playCombination(int combination, int win);
+    // The row of combsTimeoutIndexes that a line or scatter action plays: the scatter's row for a scatter,
+    // else the row of its symbol.
+    virtual int combinationRow(const WinAction& action) const;
     // The label a winning cell's animation plays from, and the frame of a line action's boxes clip.
     virtual std::string cellAnimationLabel(const WinAction& action) const;
     virtual int lineMarkFrame(const WinAction& action) const;
@@ -430,6 +442,7 @@ protected:
     vx::ClipPtr redBonusMessageMc;
 
 private:
+    void checkAssets() const;
     void adoptDrawnScreen();
     // A win waits in GS_WIN with every double-up on offer and the wait sound; autoplay takes it at once.
     void awaitWinChoice();

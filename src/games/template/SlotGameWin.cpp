@@ -226,14 +226,18 @@ int SlotGame::showWinAction(int index) {
         }
     }
 
-    const int symbol = action.isScatter() ? _rules.tables().bonusSlotIndex : action.slot;
     // A symbol the table misses plays the first entry rather than reading past the table.
-    const std::vector<int>* row = tableRow(_config.combsTimeoutIndexes, symbol, "combsTimeoutIndexes");
+    const std::vector<int>* row =
+        tableRow(_config.combsTimeoutIndexes, combinationRow(action), "combsTimeoutIndexes");
     const int combination = row ? tableEntry(*row, action.slots - 1, 0, "combsTimeoutIndexes row") : 0;
     if (combination < 0) {
         return 0; // nothing pays there, so no action meets it
     }
     return playCombination(combination, action.win);
+}
+
+int SlotGame::combinationRow(const WinAction& action) const {
+    return action.isScatter() ? _rules.tables().bonusSlotIndex : action.slot;
 }
 
 int SlotGame::playCombination(int combination, int win) {

@@ -291,17 +291,10 @@ std::string titleOf(const vx::DisplayPtr& page) {
     return "(none)";
 }
 
+// The text of a page's field, "(none)" where the page has no such field.
 std::string fieldText(const vx::DisplayPtr& page, const std::string& name) {
-    std::vector<vx::DisplayPtr> open{page};
-    while (!open.empty()) {
-        vx::DisplayPtr next = open.back();
-        open.pop_back();
-        if (auto text = std::dynamic_pointer_cast<vx::TextField>(next); text && next->name == name) {
-            return text->text();
-        }
-        open.insert(open.end(), next->children().begin(), next->children().end());
-    }
-    return "(none)";
+    const vx::TextPtr field = vx::test::fieldOn(page, name);
+    return field ? field->text() : "(none)";
 }
 
 TEST(LirabelGame, CodeOneShowsThePayTableAndTwoInfoPagesInTurnThenTheGame) {

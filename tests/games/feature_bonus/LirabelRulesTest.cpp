@@ -27,21 +27,6 @@ const LirabelRules& rules() {
     return LirabelRules::instance();
 }
 
-// A platform source with a fixed seed, installed for the test.
-struct SeededRuntime {
-    explicit SeededRuntime(std::uint64_t seed) : random(seed) {
-        runtime.random = &random;
-        vx::Runtime::install(&runtime);
-        Common::resetRandomPool();
-    }
-    ~SeededRuntime() {
-        Common::resetRandomPool();
-        vx::Runtime::install(nullptr);
-    }
-    vx::SystemRandom random;
-    vx::Runtime runtime;
-};
-
 // Rows 0 to 2 of each reel pay nothing on any line, with or without hearts off reel 1.
 const Field QUIET = fieldOf({{0, 1, 2}, {3, 4, 5}, {6, 7, 0}, {1, 2, 3}, {4, 5, 6}});
 

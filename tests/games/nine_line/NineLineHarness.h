@@ -216,4 +216,18 @@ inline SlotRules::Field withScatters(std::vector<int> reels) {
     return field;
 }
 
+// The text field of that name on a page, searched through the clips that lay it out; null when none.
+inline vx::TextPtr fieldOn(const vx::DisplayPtr& page, const std::string& name) {
+    std::vector<vx::DisplayPtr> open{page};
+    while (!open.empty()) {
+        vx::DisplayPtr next = open.back();
+        open.pop_back();
+        if (auto text = std::dynamic_pointer_cast<vx::TextField>(next); text && next->name == name) {
+            return text;
+        }
+        open.insert(open.end(), next->children().begin(), next->children().end());
+    }
+    return nullptr;
+}
+
 } // namespace vx::test

@@ -1,21 +1,16 @@
-// One headless run through the six nine-line games as a player would go: from the lobby into each game, a
-// losing spin, a win taken, a win doubled up and taken, and a whole free-games series, then back to the
-// lobby.
+// One headless run through every nine-line game of the catalog as a player would go: from the lobby into each
+// game, a losing spin, a win taken, a win doubled up and taken, and a whole free-games series, then back to
+// the lobby.
+#include "games/GameCatalog.h"
 #include "games/nine_line/NineLineHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
 using vx::test::NineLineHarness;
-
-struct Game {
-    std::string title;
-    int id;
-};
 
 class Session {
 public:
@@ -66,9 +61,10 @@ private:
 };
 
 TEST(NineLineSession, EveryGameOpensFromTheLobbyAndPlaysASpinAWinADoubleUpAndAFreeGamesSeries) {
-    const std::vector<Game> games = {{"Marivique", 1}, {"Wenderloo", 3}, {"Ambrethil", 4},
-                                     {"Felgarde", 5},  {"Quortela", 9},  {"Thalvery", 69}};
-    for (const Game& g : games) {
+    for (const GameEntry& g : GameCatalog::all()) {
+        if (g.family != GameFamily::NineLine) {
+            continue;
+        }
         SCOPED_TRACE(g.title);
         NineLineHarness h(g.title, g.id, 100000);
         Session session(h);

@@ -13,6 +13,7 @@
 
 namespace {
 
+using vx::test::fieldOn;
 using vx::test::NineLineHarness;
 using Field = SlotRules::Field;
 constexpr int B = 9;
@@ -26,20 +27,6 @@ const Field THREE = {B, 0, 1, 2, 3, 4, 5, B, 6, 7, 0, 1, 2, 3, B};
 const Field THREE_AND_A_LINE = {B, 5, 0, 1, 5, 2, 3, B, 4, 6, 7, 0, 1, 2, B};
 // Line 1 reads 5, 5, bonus, 7: in a free spin three of symbol 5 through the bonus symbol as wild.
 const Field LINE_THROUGH_BONUS = {0, 5, 1, 2, 5, 3, 4, B, 6, 7, 0, 1, 2, 3, 4};
-
-// The text field of that name on a page, searched through its layout clips; null when none.
-vx::TextPtr fieldOn(const vx::DisplayPtr& page, const std::string& name) {
-    std::vector<vx::DisplayPtr> open{page};
-    while (!open.empty()) {
-        vx::DisplayPtr next = open.back();
-        open.pop_back();
-        if (auto text = std::dynamic_pointer_cast<vx::TextField>(next); text && next->name == name) {
-            return text;
-        }
-        open.insert(open.end(), next->children().begin(), next->children().end());
-    }
-    return nullptr;
-}
 
 struct Harness : NineLineHarness {
     explicit Harness(std::int32_t credits = 3000) : NineLineHarness("Ravendor", 13, credits) {}

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <random>
 #include <vector>
@@ -49,6 +50,24 @@ struct ScriptedRuntime {
         random.push(0.5); // taken by the request below, which makes the fill happen here
         Common::rand(false);
     }
+};
+
+// A runtime whose platform source is a seeded generator, for rules tests that count over many draws.
+struct SeededRuntime {
+    explicit SeededRuntime(std::uint64_t seed) : random(seed) {
+        runtime.random = &random;
+        vx::Runtime::install(&runtime);
+        Common::resetRandomPool();
+    }
+    ~SeededRuntime() {
+        Common::resetRandomPool();
+        vx::Runtime::install(nullptr);
+    }
+    SeededRuntime(const SeededRuntime&) = delete;
+    SeededRuntime& operator=(const SeededRuntime&) = delete;
+
+    vx::SystemRandom random;
+    vx::Runtime runtime;
 };
 
 // Builds a field from its columns, rows 0 to 2 each.
