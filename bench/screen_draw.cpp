@@ -1,12 +1,14 @@
-// Time and heap allocations per frame of drawing real screens offscreen with the software renderer: the
-// lobby, and each game screen the shell has, standing idle and with its reels turning.
+// Time, heap allocations and pixels filled per frame of drawing real screens offscreen with the software
+// renderer: the lobby, and each game screen the shell has, standing idle (drawn where it changed, and drawn
+// anew) and with its reels turning.
 #include "HeadlessTerminal.h"
 #include "PayoutCheck.h"
 #include "frontend/FontCache.h"
-#include "frontend/OffscreenCanvas.h"
+#include "frontend/Renderer.h"
 #include "shell/InputInterface.h"
 #include "terminal/Terminal.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -118,38 +120,52 @@ HeadlessTerminal::Options terminalOptions() {
     return options;
 }
 
-// Draws the stage once per iteration and counts the allocations of the draws alone; `between` runs
-// before each draw, outside the timing.
+// Draws the stage once per iteration, as the offscreen canvas does, and counts the allocations of the draws
+// alone; `between` runs before each draw, outside the timing. `whole` draws every frame anew, as after a
+// lost picture, instead of only where it changed.
 template <class Between>
-void drawFrames(benchmark::State& state, HeadlessTerminal& terminal, Between between) {
+void drawFrames(benchmark::State& state, HeadlessTerminal& terminal, bool whole, Between between) {
     vx::FontCache fonts;
-    vx::OffscreenCanvas canvas(fonts);
-    // The first frame fills the text and glyph caches.
-    canvas.draw(terminal.stage());
-    std::int64_t counted = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        between();
-        const std::int64_t before = allocations.load(std::memory_order_relaxed);
-        state.ResumeTiming();
-        canvas.draw(terminal.stage());
-        counted += allocations.load(std::memory_order_relaxed) - before;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        vx::Renderer renderer(sdl, fonts, true);
+        // The first frame fills the text and glyph caches.
+        renderer.draw(terminal.stage());
+        std::int64_t counted = 0;
+        std::uint64_t filled = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            between();
+            if (whole) {
+                renderer.invalidate();
+            }
+            const std::int64_t before = allocations.load(std::memory_order_relaxed);
+            state.ResumeTiming();
+            renderer.draw(terminal.stage());
+            counted += allocations.load(std::memory_order_relaxed) - before;
+            filled += renderer.lastFilledPixels();
+        }
+        const auto frames = static_cast<double>(state.iterations());
+        state.SetItemsProcessed(state.iterations());
+        state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(counted) / frames);
+        state.counters["filled/frame"] =
+            benchmark::Counter(static_cast<double>(filled) / frames / (static_cast<double>(WIDTH) * HEIGHT));
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
-void lobby(benchmark::State& state) {
+void lobby(benchmark::State& state, bool whole) {
     HeadlessTerminal terminal(terminalOptions());
-    drawFrames(state, terminal, [] {});
+    drawFrames(state, terminal, whole, [] {});
 }
 
-void gameIdle(benchmark::State& state, int gameId) {
+void gameIdle(benchmark::State& state, int gameId, bool whole) {
     HeadlessTerminal terminal(terminalOptions());
     terminal.shell().initGame(gameId);
     terminal.loop().runPending();
-    drawFrames(state, terminal, [] {});
+    drawFrames(state, terminal, whole, [] {});
 }
 
 // A frame every reel step; a new paid spin starts whenever the screen is idle again, and every win is taken.
@@ -160,7 +176,7 @@ void gameSpinning(benchmark::State& state, int gameId) {
     terminal.loop().runPending();
     InputInterface& input = shell.inputInterface();
     std::int64_t presses = 0;
-    drawFrames(state, terminal, [&] {
+    drawFrames(state, terminal, false, [&] {
         if (!input.isCtrlBlocked() && input.isCodeEnabled(7)) {
             if (shell.terminal().credits() < PayoutCheck::LOW_CREDITS) {
                 shell.terminal().setCredits(CREDITS);
@@ -177,11 +193,19 @@ void gameSpinning(benchmark::State& state, int gameId) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("ScreenDraw/Lobby", lobby)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ScreenDraw/Lobby", [](benchmark::State& state) {
+        lobby(state, false);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ScreenDraw/Lobby/Whole", [](benchmark::State& state) {
+        lobby(state, true);
+    })->Unit(benchmark::kMillisecond);
     for (int gameId : PayoutCheck::availableGames()) {
         const std::string name = "ScreenDraw/Game" + std::to_string(gameId);
         benchmark::RegisterBenchmark((name + "/Idle").c_str(), [gameId](benchmark::State& state) {
-            gameIdle(state, gameId);
+            gameIdle(state, gameId, false);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/Whole").c_str(), [gameId](benchmark::State& state) {
+            gameIdle(state, gameId, true);
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((name + "/Spinning").c_str(), [gameId](benchmark::State& state) {
             gameSpinning(state, gameId);

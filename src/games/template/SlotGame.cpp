@@ -12,8 +12,11 @@
 #include "terminal/Terminal.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
+#include <span>
 #include <utility>
 
 namespace {
@@ -618,10 +621,16 @@ void SlotGame::runScrolling() {
 int SlotGame::nextReelSymbol(int reel, int counter) {
     const int* tracked = &slots[static_cast<std::size_t>(reel * ROWS)];
     const int* result = &game.slots[static_cast<std::size_t>(reel * ROWS)];
-    auto filler = [this, reel, tracked](std::vector<int> exclude) {
-        exclude.push_back(tracked[1]);
-        exclude.push_back(tracked[2]);
-        return fillerSymbol(reel, exclude);
+    // On the stack: a reel step draws fillers often enough for a list on the heap to show.
+    auto filler = [this, reel, tracked](std::initializer_list<int> fromResult) {
+        std::array<int, 4> exclude{};
+        std::size_t n = 0;
+        for (int symbol : fromResult) {
+            exclude[n++] = symbol;
+        }
+        exclude[n++] = tracked[1];
+        exclude[n++] = tracked[2];
+        return fillerSymbol(reel, std::span<const int>(exclude.data(), n));
     };
     switch (counter) {
     case 0:
