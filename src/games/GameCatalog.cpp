@@ -23,6 +23,9 @@
 #include "games/feature_bonus/LirabelGame.h"
 #include "games/feature_bonus/LirabelProperties.h"
 #include "games/feature_bonus/LirabelRules.h"
+#include "games/feature_bonus/NoxburyGame.h"
+#include "games/feature_bonus/NoxburyProperties.h"
+#include "games/feature_bonus/NoxburyRules.h"
 #include "games/feature_bonus/SkarvelGame.h"
 #include "games/feature_bonus/SkarvelProperties.h"
 #include "games/feature_bonus/SkarvelRules.h"
@@ -103,6 +106,7 @@ const std::vector<GameEntry>& GameCatalog::all() {
         row<SkarvelGame, SkarvelProperties, SkarvelRules>(12, "Skarvel", "SKV", 1, GameFamily::FeatureBonus),
         row<TessaphinGame, TessaphinProperties, TessaphinRules>(18, "Tessaphin", "TPH", 1,
                                                                 GameFamily::FeatureBonus),
+        row<NoxburyGame, NoxburyProperties, NoxburyRules>(17, "Noxbury", "NXB", 17, GameFamily::FeatureBonus),
         row<RavendorGame, RavendorProperties, RavendorRules>(13, "Ravendor", "RVD", 1, GameFamily::OddReel),
         row<OstrevanGame, OstrevanProperties, OstrevanRules>(14, "Ostrevan", "OSV", 1, GameFamily::OddReel),
         row<LirabelGame, LirabelProperties, LirabelRules>(20, "Lirabel", "LRB", 2, GameFamily::FeatureBonus),

@@ -381,6 +381,8 @@ SlotRules::Field SlotRules::drawCandidate(const GameProperties& game, bool plain
     return drawSlots(game.freeGames, plain);
 }
 
+void SlotRules::prepareOutcome(GameProperties&) const {}
+
 SlotRules::Field SlotRules::drawLosingField(GameProperties&) const {
     return drawNullSlots();
 }
@@ -397,6 +399,7 @@ SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percent
     } valuing(_valued);
 
     Outcome outcome;
+    prepareOutcome(game);
     const bool paidSpin = game.freeGames == 0;
     const double p = paidSpin || !_tables.forcedLossInPaidSpinsOnly ? Common::rand(_tables.plainDraws) : 1;
     Field result;

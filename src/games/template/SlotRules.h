@@ -164,6 +164,9 @@ public:
     LineWin spinLineWin(std::span<const int> line, bool freeSpin) const;
     int spinWin(const Field& field, int lines, bool freeSpin) const;
 
+    // Runs before the outcome's draws: a game whose draws depend on state carried over from the spin before
+    // updates it here. The template has none.
+    virtual void prepareOutcome(GameProperties& game) const;
     // The outcome's draws: a candidate from the shared pool (`plain` false) and a losing field, for the
     // record's state. A game whose draws read more of its record than the series total replaces them.
     virtual Field drawCandidate(const GameProperties& game, bool plain) const;
