@@ -30,11 +30,12 @@ std::uint32_t scaleBelow(double unit, std::uint32_t n);
 // called again only for the rare rejected one (fewer than n in 2^53).
 template <class Draw> std::uint32_t belowOnGrid(Draw&& draw, std::uint32_t n) {
     constexpr std::uint64_t MASK = (std::uint64_t{1} << 53) - 1;
-    const std::uint64_t limit = (std::uint64_t{1} << 53) % n; // rejected low parts, so every result is equal
     for (;;) {
         const auto k = static_cast<std::uint64_t>(draw() * 0x1.0p53);
         const unsigned __int128 m = static_cast<unsigned __int128>(k) * n;
-        if ((static_cast<std::uint64_t>(m) & MASK) >= limit) {
+        const std::uint64_t low = static_cast<std::uint64_t>(m) & MASK;
+        // The rejected low parts lie below 2^53 mod n, itself below n: only then is the division needed.
+        if (low >= n || low >= (std::uint64_t{1} << 53) % n) {
             return static_cast<std::uint32_t>(m >> 53);
         }
     }

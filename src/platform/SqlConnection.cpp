@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <span>
 #include <thread>
+#include <utility>
 
 namespace vx {
 
@@ -81,29 +83,55 @@ struct SqlConnection::Shared {
         });
     }
 
-    // A failed statement or commit leaves nothing of the transaction behind.
-    std::vector<SqlResult> transaction(const std::vector<SqlStatement>& statements) {
-        const auto failAll = [&statements](const std::string& error) {
-            return std::vector<SqlResult>(statements.size(), failure(error));
+    // The transactions queued together run as one file transaction with one commit, each under a savepoint
+    // of its own: a failed statement leaves nothing of its transaction behind and the others go on; a failed
+    // commit, or a failure that ends the file transaction, fails every one of them that had not failed.
+    std::vector<std::vector<SqlResult>> transactions(std::span<const Job> group) {
+        std::vector<std::vector<SqlResult>> results(group.size());
+        const auto failAll = [&](std::size_t from, const std::string& error) {
+            for (std::size_t i = from; i < group.size(); ++i) {
+                if (results[i].empty() || results[i].front().ok) {
+                    results[i].assign(group[i].statements.size(), failure(error));
+                }
+            }
         };
         SqlResult begun = execute("BEGIN IMMEDIATE", {});
         if (!begun.ok) {
-            return failAll(begun.error);
+            failAll(0, begun.error);
+            return results;
         }
-        std::vector<SqlResult> results;
-        results.reserve(statements.size());
-        for (const SqlStatement& statement : statements) {
-            results.push_back(execute(statement.sql, statement.params));
-            if (!results.back().ok) {
-                const std::string error = results.back().error;
+        for (std::size_t j = 0; j < group.size(); ++j) {
+            const std::vector<SqlStatement>& statements = group[j].statements;
+            SqlResult saved = execute("SAVEPOINT turn", {});
+            if (!saved.ok) {
                 rollback();
-                return failAll(error);
+                failAll(0, saved.error);
+                return results;
             }
+            std::vector<SqlResult>& out = results[j];
+            out.reserve(statements.size());
+            for (const SqlStatement& statement : statements) {
+                out.push_back(execute(statement.sql, statement.params));
+                if (!out.back().ok) {
+                    break;
+                }
+            }
+            if (!out.empty() && !out.back().ok) {
+                const std::string error = out.back().error;
+                out.assign(statements.size(), failure(error));
+                if (sqlite3_get_autocommit(db) != 0) {
+                    // SQLite ended the whole transaction: what the earlier ones wrote is gone too.
+                    failAll(0, error);
+                    return results;
+                }
+                execute("ROLLBACK TO turn", {});
+            }
+            execute("RELEASE turn", {});
         }
         SqlResult committed = execute("COMMIT", {});
         if (!committed.ok) {
             rollback();
-            return failAll(committed.error);
+            failAll(0, committed.error);
         }
         return results;
     }
@@ -115,6 +143,10 @@ struct SqlConnection::Shared {
     }
 
     void closeDb() {
+        for (auto& [sql, stmt] : prepared) {
+            sqlite3_finalize(stmt);
+        }
+        prepared.clear();
         if (db != nullptr) {
             sqlite3_close_v2(db);
             db = nullptr;
@@ -150,6 +182,8 @@ struct SqlConnection::Shared {
             sqlite3_close_v2(handle);
             return r;
         }
+        // A commit returns only once it is on disk, whatever the library's default for WAL files.
+        sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         db = handle;
         return {};
     }
@@ -158,22 +192,13 @@ struct SqlConnection::Shared {
         if (db == nullptr) {
             return failure("the database is not open");
         }
-        sqlite3_stmt* stmt = nullptr;
-        const char* tail = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK) {
-            return failure(sqlite3_errmsg(db));
-        }
+        std::string problem;
+        sqlite3_stmt* stmt = statementFor(sql, problem);
         if (stmt == nullptr) {
-            return failure("no statement to run");
-        }
-        // One statement per request keeps every value a bound parameter, never part of the text.
-        if (!onlySpaceOrSemicolons(tail)) {
-            sqlite3_finalize(stmt);
-            return failure("only one statement can run per request");
+            return failure(problem);
         }
         const int expected = sqlite3_bind_parameter_count(stmt);
         if (expected != static_cast<int>(params.size())) {
-            sqlite3_finalize(stmt);
             return failure("the statement takes " + std::to_string(expected) + " parameters, " +
                            std::to_string(params.size()) + " given");
         }
@@ -217,9 +242,46 @@ struct SqlConnection::Shared {
                 break;
             }
         }
-        sqlite3_finalize(stmt);
+        // Kept for the next request of the same text, with nothing bound.
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
         return result;
     }
+
+    // The prepared statement of this text, prepared once and kept; null with the problem when it cannot run.
+    sqlite3_stmt* statementFor(const std::string& sql, std::string& problem) {
+        for (auto it = prepared.begin(); it != prepared.end(); ++it) {
+            if (it->first == sql) {
+                return it->second;
+            }
+        }
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK) {
+            problem = sqlite3_errmsg(db);
+            return nullptr;
+        }
+        if (stmt == nullptr) {
+            problem = "no statement to run";
+            return nullptr;
+        }
+        // One statement per request keeps every value a bound parameter, never part of the text.
+        if (!onlySpaceOrSemicolons(tail)) {
+            sqlite3_finalize(stmt);
+            problem = "only one statement can run per request";
+            return nullptr;
+        }
+        if (prepared.size() >= MAX_PREPARED) {
+            sqlite3_finalize(prepared.front().second);
+            prepared.erase(prepared.begin());
+        }
+        prepared.emplace_back(sql, stmt);
+        return stmt;
+    }
+
+    // The store runs a handful of texts over and over; a few more than that are kept, the oldest dropped.
+    static constexpr std::size_t MAX_PREPARED = 16;
+    std::vector<std::pair<std::string, sqlite3_stmt*>> prepared;
 };
 
 SqlConnection::SqlConnection(EventLoop& loop) : _shared(std::make_shared<Shared>()), _loop(loop) {
@@ -227,26 +289,51 @@ SqlConnection::SqlConnection(EventLoop& loop) : _shared(std::make_shared<Shared>
     std::weak_ptr<Shared> weak = _shared;
     EventLoop* target = &_loop;
     shared->worker = std::thread([shared, weak, target] {
+        // Each result is handed to the loop in request order, then its ticket and its count are released.
+        const auto finished = [shared, target] {
+            target->endWork();
+            {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                --shared->unfinished;
+            }
+            shared->changed.notify_all();
+        };
         for (;;) {
-            Job job;
+            std::vector<Job> batch;
             {
                 std::unique_lock<std::mutex> lock(shared->mutex);
                 shared->changed.wait(lock, [shared] { return shared->stopping || !shared->jobs.empty(); });
                 if (shared->jobs.empty()) {
                     break;
                 }
-                job = std::move(shared->jobs.front());
-                shared->jobs.pop_front();
+                // Everything queued so far: its transactions side by side go to the file with one commit.
+                batch.assign(std::make_move_iterator(shared->jobs.begin()),
+                             std::make_move_iterator(shared->jobs.end()));
+                shared->jobs.clear();
             }
-            // A connection destroyed before its results were delivered takes its callbacks' owners with it.
-            if (job.kind == Job::Kind::Transaction) {
-                std::vector<SqlResult> results = shared->transaction(job.statements);
-                target->post([weak, done = std::move(job.batchDone), results = std::move(results)] {
-                    if (weak.lock() && done) {
-                        done(results);
+            for (std::size_t i = 0; i < batch.size();) {
+                // A connection destroyed before its results were delivered takes its callbacks' owners with
+                // it.
+                if (batch[i].kind == Job::Kind::Transaction) {
+                    std::size_t end = i;
+                    while (end < batch.size() && batch[end].kind == Job::Kind::Transaction) {
+                        ++end;
                     }
-                });
-            } else {
+                    std::vector<std::vector<SqlResult>> results =
+                        shared->transactions(std::span<const Job>(batch.data() + i, end - i));
+                    for (std::size_t j = i; j < end; ++j) {
+                        target->post([weak, done = std::move(batch[j].batchDone),
+                                      results = std::move(results[j - i])] {
+                            if (weak.lock() && done) {
+                                done(results);
+                            }
+                        });
+                        finished();
+                    }
+                    i = end;
+                    continue;
+                }
+                Job& job = batch[i++];
                 SqlResult result = job.kind == Job::Kind::Open ? shared->open(job.path)
                                                                : shared->execute(job.sql, job.params);
                 target->post([weak, done = std::move(job.done), result = std::move(result)] {
@@ -254,13 +341,8 @@ SqlConnection::SqlConnection(EventLoop& loop) : _shared(std::make_shared<Shared>
                         done(result);
                     }
                 });
+                finished();
             }
-            target->endWork();
-            {
-                std::lock_guard<std::mutex> lock(shared->mutex);
-                --shared->unfinished;
-            }
-            shared->changed.notify_all();
         }
         shared->closeDb();
     });

@@ -6,33 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
-
-namespace {
-
-// One pool for the whole run, shared by every caller.
-std::vector<double>& randArr() {
-    static std::vector<double> pool;
-    return pool;
-}
-
-// Whether the pool's numbers came from a source on the 2^-53 grid, which gives unbiased whole numbers.
-bool poolOnGrid = false;
-
-double popPooled() {
-    std::vector<double>& pool = randArr();
-    if (pool.empty()) {
-        vx::RandomSource& source = *vx::Runtime::current().random;
-        pool.resize(Common::RAND_POOL_SIZE);
-        source.fill(pool);
-        poolOnGrid = source.onGrid();
-    }
-    const double value = pool.back();
-    pool.pop_back();
-    return value;
-}
-
-} // namespace
 
 const std::array<std::string, 3> Common::currenciesTitles{"CHP", "EUR", "RUR"};
 
@@ -45,7 +18,19 @@ int Common::initHalvaneBet(double credits, double lines) {
     return halvaneBets.front();
 }
 
-int Common::randRange(int min, int max, bool plain) {
+double Common::popPooled() {
+    if (_pool.numbers.empty()) {
+        vx::RandomSource& source = *vx::Runtime::current().random;
+        _pool.numbers.resize(RAND_POOL_SIZE);
+        source.fill(_pool.numbers);
+        _pool.onGrid = source.onGrid();
+    }
+    const double value = _pool.numbers.back();
+    _pool.numbers.pop_back();
+    return value;
+}
+
+int Common::randRangeDrawn(int min, int max, bool plain) {
     const std::int64_t span = static_cast<std::int64_t>(max) - min + 1;
     if (span < 1 || span > std::int64_t{UINT32_MAX}) {
         // An empty range keeps the scaled formula's answer (min for max = min − 1) and still takes its draw,
@@ -57,7 +42,7 @@ int Common::randRange(int min, int max, bool plain) {
         return min + static_cast<int>(vx::Runtime::current().random->below(n));
     }
     const double first = popPooled();
-    if (!poolOnGrid) {
+    if (!_pool.onGrid) {
         return min + static_cast<int>(vx::scaleBelow(first, n));
     }
     bool firstTaken = false;
@@ -80,9 +65,9 @@ double Common::rand(bool plain) {
 }
 
 void Common::resetRandomPool() {
-    randArr().clear();
+    _pool.numbers.clear();
 }
 
 std::size_t Common::randomPoolSize() {
-    return randArr().size();
+    return _pool.numbers.size();
 }

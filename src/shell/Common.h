@@ -2,9 +2,13 @@
 // pooled random numbers, a deep copy and the currency titles.
 #pragma once
 
+#include "platform/Random.h"
+
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class Common {
 public:
@@ -22,7 +26,20 @@ public:
     // A whole number from min to max inclusive, unbiased, from one draw (rarely more, near a boundary of the
     // range): plain from the platform's source, else from the pool. A scripted number r gives
     // floor(r × (max − min + 1)) + min.
-    static int randRange(int min, int max, bool plain = true);
+    static int randRange(int min, int max, bool plain = true) {
+        // The common case inline: a pooled number on the grid clear of the range's rejected part, which the
+        // exact path would take the same way.
+        const std::uint32_t n = static_cast<std::uint32_t>(max) - static_cast<std::uint32_t>(min) + 1u;
+        if (!plain && max >= min && n != 0 && _pool.onGrid && !_pool.numbers.empty()) {
+            const auto k = static_cast<std::uint64_t>(_pool.numbers.back() * 0x1.0p53);
+            const unsigned __int128 m = static_cast<unsigned __int128>(k) * n;
+            if ((static_cast<std::uint64_t>(m) & ((std::uint64_t{1} << 53) - 1)) >= n) {
+                _pool.numbers.pop_back();
+                return min + static_cast<int>(static_cast<std::uint32_t>(m >> 53));
+            }
+        }
+        return randRangeDrawn(min, max, plain);
+    }
 
     // A uniform number in [0, 1): plain from the platform's source; pooled from the end of a shared pool that
     // the pooled request finding it empty refills with RAND_POOL_SIZE draws of the platform's source.
@@ -34,4 +51,17 @@ public:
     // For tests: empties the pool, so the next pooled request refills it.
     static void resetRandomPool();
     static std::size_t randomPoolSize();
+
+private:
+    struct Pool {
+        std::vector<double> numbers;
+        // Whether the numbers came from a source on the 2^-53 grid, which gives unbiased whole numbers;
+        // false at start, as static storage begins zeroed.
+        bool onGrid;
+    };
+    // One pool for the whole run, shared by every caller.
+    static inline Pool _pool;
+
+    static int randRangeDrawn(int min, int max, bool plain);
+    static double popPooled();
 };

@@ -136,6 +136,40 @@ TEST_F(SqlConnectionTest, CloseFinishesQueuedWorkAndKeepsItOnDisk) {
     EXPECT_EQ(runOne(again, "SELECT count(*) FROM t").rows[0][0], "20");
 }
 
+TEST_F(SqlConnectionTest, QueuedTransactionsEachKeepAllOrNothingAndAnswerInOrder) {
+    const auto path = rt.storageDir / "properties.db";
+    SqlConnection db(rt.loop);
+    db.open(path, keep());
+    db.execute("CREATE TABLE t (v TEXT)", keep());
+    rt.loop.advance(0);
+    EXPECT_EQ(runOne(db, "PRAGMA synchronous").rows.at(0).at(0), "2"); // FULL: a commit is on disk
+
+    // Queued in one go, so the worker may take them together; each stands or falls on its own.
+    std::vector<std::vector<SqlResult>> batches;
+    const auto keepBatch = [&](const std::vector<SqlResult>& r) { batches.push_back(r); };
+    const SqlStatement insert{"INSERT INTO t VALUES (?1)", {}};
+    auto with = [&insert](std::string v) { return SqlStatement{insert.sql, {std::move(v)}}; };
+    db.transaction({with("a")}, keepBatch);
+    db.transaction({with("b"), {"INSERT INTO missing VALUES (1)", {}}}, keepBatch);
+    db.transaction({with("c"), {"SELECT group_concat(v) FROM t", {}}}, keepBatch);
+    db.transaction({{"INSERT INTO t VALUES (?1, ?2)", {std::string("d")}}}, keepBatch);
+    rt.loop.advance(0);
+    ASSERT_EQ(batches.size(), 4u);
+    EXPECT_TRUE(batches[0].at(0).ok);
+    ASSERT_EQ(batches[1].size(), 2u);
+    EXPECT_FALSE(batches[1][0].ok); // the whole transaction failed
+    EXPECT_EQ(batches[1][0].error, batches[1][1].error);
+    EXPECT_NE(batches[1][1].error.find("missing"), std::string::npos) << batches[1][1].error;
+    ASSERT_TRUE(batches[2].at(1).ok) << batches[2][1].error;
+    EXPECT_EQ(batches[2][1].rows.at(0).at(0), "a,c");
+    EXPECT_FALSE(batches[3].at(0).ok);
+
+    db.close();
+    SqlConnection again(rt.loop);
+    again.open(path, keep());
+    EXPECT_EQ(runOne(again, "SELECT group_concat(v) FROM t").rows.at(0).at(0), "a,c");
+}
+
 TEST_F(SqlConnectionTest, ResultsOfADestroyedConnectionAreDropped) {
     {
         SqlConnection db(rt.loop);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -36,19 +37,16 @@ int roundHalfUp(double value) {
 SlotRules::SlotRules(std::string title, Tables tables)
     : _title(std::move(title)), _tables(std::move(tables)) {}
 
-const std::vector<int>& SlotRules::strip() const {
-    if (_slotsDistribution.empty()) {
-        std::vector<int>& weights = _tables.distributionArray;
-        const int scatter = _tables.bonusSlotIndex;
-        if (scatter >= 0 && tableEntry(weights, scatter, -1, "distributionArray") >= 0) {
-            weights[static_cast<std::size_t>(scatter)] += _tables.bonusSlotAdd;
-        }
-        for (std::size_t symbol = 0; symbol < weights.size(); ++symbol) {
-            _slotsDistribution.insert(_slotsDistribution.end(), static_cast<std::size_t>(weights[symbol]),
-                                      static_cast<int>(symbol));
-        }
+void SlotRules::buildStrip() const {
+    std::vector<int>& weights = _tables.distributionArray;
+    const int scatter = _tables.bonusSlotIndex;
+    if (scatter >= 0 && tableEntry(weights, scatter, -1, "distributionArray") >= 0) {
+        weights[static_cast<std::size_t>(scatter)] += _tables.bonusSlotAdd;
     }
-    return _slotsDistribution;
+    for (std::size_t symbol = 0; symbol < weights.size(); ++symbol) {
+        _slotsDistribution.insert(_slotsDistribution.end(), static_cast<std::size_t>(weights[symbol]),
+                                  static_cast<int>(symbol));
+    }
 }
 
 int SlotRules::stripCut(int freeGamesTotal) const {
@@ -146,12 +144,30 @@ SlotRules::Column SlotRules::shuffleColumn(Column drawn, bool plain) {
 }
 
 SlotRules::Field SlotRules::drawSlots(int freeGamesTotal, bool plain) const {
-    Field field(static_cast<std::size_t>(cells()));
+    Field field = takeField();
+    field.resize(static_cast<std::size_t>(cells()));
     for (int reel = 0; reel < reels(); ++reel) {
         const Column column = drawColumn(reel, freeGamesTotal, plain);
         std::copy(column.begin(), column.end(), field.begin() + reel * ROWS);
     }
     return field;
+}
+
+SlotRules::Field SlotRules::takeField() const {
+    if (_spareFields.empty()) {
+        return {};
+    }
+    Field field = std::move(_spareFields.back());
+    _spareFields.pop_back();
+    return field;
+}
+
+void SlotRules::recycle(Field&& field) const {
+    // A few buffers cover a spin: the candidate in hand, the record's last field and a losing field's.
+    constexpr std::size_t KEPT = 4;
+    if (field.capacity() != 0 && _spareFields.size() < KEPT) {
+        _spareFields.push_back(std::move(field));
+    }
 }
 
 SlotRules::Field SlotRules::drawNullSlots() const {
@@ -160,6 +176,7 @@ SlotRules::Field SlotRules::drawNullSlots() const {
         if (isNullField(field)) {
             return field;
         }
+        recycle(std::move(field));
     }
     throw std::logic_error(_title + ": no losing field in " + std::to_string(MAX_NULL_FIELD_DRAWS) +
                            " draws; the tables cannot lose");
@@ -172,34 +189,50 @@ bool SlotRules::isNullField(const Field& field) const {
     return fieldWin(field, allLines()) == 0;
 }
 
+void SlotRules::buildFlatPays() const {
+    const auto reelCount = static_cast<std::size_t>(_tables.reels);
+    _flatPays.assign(_tables.payTable.size() * reelCount, -1);
+    for (std::size_t row = 0; row < _tables.payTable.size(); ++row) {
+        const std::vector<int>& pays = _tables.payTable[row];
+        std::copy_n(pays.begin(), std::min(pays.size(), reelCount), _flatPays.begin() + row * reelCount);
+    }
+    _flatSymbols = static_cast<int>(_tables.payTable.size());
+}
+
+int SlotRules::checkedPay(int symbol, int length) const {
+    const std::vector<int>* pays = tableRow(_tables.payTable, symbol, "payTable");
+    return pays ? tableEntry(*pays, static_cast<long>(length) - 1, 0, "payTable row") : 0;
+}
+
 SlotRules::LineWin SlotRules::lineWin(std::span<const int> line) const {
+    // One walk along the line: the run so far decides its symbol and multiplier, and every length of it
+    // is a candidate pay, the longest winning ties.
     const int wild = _tables.wildSlotIndex;
     LineWin best;
+    if (line.empty()) {
+        return best;
+    }
+    if (_flatSymbols < 0) {
+        buildFlatPays();
+    }
+    int symbol = line[0];
+    int multi = 1;
     for (std::size_t length = 1; length <= line.size(); ++length) {
-        int symbol = line[0];
-        int multi = 1;
-        bool valid = true;
-        for (std::size_t i = 1; i < length; ++i) {
-            const int cell = line[i];
+        if (length > 1) {
+            const int cell = line[length - 1];
             if (symbol == wild && cell != wild) {
                 symbol = cell;
                 multi = _tables.wildMultiplier;
             } else if (cell != wild && cell != symbol) {
-                valid = false;
                 break;
             } else if (cell == wild && symbol != wild) {
                 multi = _tables.wildMultiplier;
             }
         }
-        if (!valid) {
-            break; // every longer prefix holds the same break
-        }
         if (symbol == _tables.bonusSlotIndex) {
             continue;
         }
-        const std::vector<int>* pays = tableRow(_tables.payTable, symbol, "payTable");
-        const int pay =
-            (pays ? tableEntry(*pays, static_cast<long>(length) - 1, 0, "payTable row") : 0) * multi;
+        const int pay = payOf(symbol, static_cast<int>(length)) * multi;
         if (pay >= best.pay) {
             best = {pay, symbol, static_cast<int>(length)};
         }
@@ -224,9 +257,9 @@ int SlotRules::spinWin(const Field& field, int lines, bool freeSpin) const {
         return fieldWin(field, lines);
     }
     // The scatter keeps its own pay; on the lines it stands as the wild.
-    Field asWild = field;
-    std::replace(asWild.begin(), asWild.end(), _tables.bonusSlotIndex, _tables.wildSlotIndex);
-    return scatterWin(field, lines) + fieldWin(asWild, lines);
+    _asWild.assign(field.begin(), field.end());
+    std::replace(_asWild.begin(), _asWild.end(), _tables.bonusSlotIndex, _tables.wildSlotIndex);
+    return scatterWin(field, lines) + fieldWin(_asWild, lines);
 }
 
 int SlotRules::scatterCount(const Field& field) const {
@@ -253,8 +286,18 @@ int SlotRules::scatterWin(const Field& field, int lines) const {
 }
 
 int SlotRules::fieldWin(const Field& field, int lines) const {
+    if (_valued.active && _valued.valid && _valued.lines == lines && _valued.field == field) {
+        return _valued.win;
+    }
     const int onLines = linesWin(field, lines);
-    return scatterWin(field, lines) + onLines + (isFieldBonus(field) ? onLines : 0);
+    const int win = scatterWin(field, lines) + onLines + (isFieldBonus(field) ? onLines : 0);
+    if (_valued.active) {
+        _valued.field.assign(field.begin(), field.end());
+        _valued.lines = lines;
+        _valued.win = win;
+        _valued.valid = true;
+    }
+    return win;
 }
 
 int SlotRules::fieldBonusWin(const Field& field, int lines) const {
@@ -346,6 +389,15 @@ SlotRules::Field SlotRules::drawLosingField(GameProperties&) const {
 
 SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percentage, double maxWin,
                                             int denomination) const {
+    // Valuations are remembered only while this outcome is decided: the tables cannot change meanwhile.
+    struct Valuing {
+        ValuedField& valued;
+        explicit Valuing(ValuedField& v) : valued(v) { valued.active = true; }
+        ~Valuing() { valued.active = valued.valid = false; }
+        Valuing(const Valuing&) = delete;
+        Valuing& operator=(const Valuing&) = delete;
+    } valuing(_valued);
+
     Outcome outcome;
     prepareOutcome(game);
     const bool paidSpin = game.freeGames == 0;
@@ -358,15 +410,17 @@ SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percent
         bool accepted = false;
         while (!accepted && outcome.candidates < MAX_CANDIDATES) {
             ++outcome.candidates;
+            recycle(std::move(result));
             result = drawCandidate(game, _tables.plainDraws);
             accepted = static_cast<double>(candidateValue(game, result, denomination)) <= maxWin;
         }
         if (!accepted) {
             outcome.budgetRefused = true;
+            recycle(std::move(result));
             result = drawLosingField(game);
         }
     }
-    game.slots = std::move(result);
+    recycle(std::exchange(game.slots, std::move(result)));
     applyWin(game, game.slots);
     awardFreeGames(game, game.slots);
     return outcome;

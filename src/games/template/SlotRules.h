@@ -118,7 +118,12 @@ public:
 
     // The symbol strip, built on first use: raises the scatter's weight by bonusSlotAdd, then lists every
     // symbol in ascending order as often as its weight says. Never changes afterwards.
-    const std::vector<int>& strip() const;
+    const std::vector<int>& strip() const {
+        if (_slotsDistribution.empty()) {
+            buildStrip();
+        }
+        return _slotsDistribution;
+    }
     bool hasFavouredColumns() const { return !_tables.favouredColumns.extraTickets.empty(); }
     // The favoured symbol of the last column drawn by this game, -1 before the first or for none. One value
     // per game class, for the run of the app.
@@ -200,10 +205,42 @@ private:
     bool isFieldBonus(const Field& field) const;
     // One cell draw of favoured columns: the strip's tickets plus the favoured symbol's extra ones.
     int favouredSlot(std::span<const int> exclude, int favoured, bool plain) const;
+    void buildStrip() const;
+    // payTable[symbol][length − 1] from a flat copy; a missing entry takes the checked read, which reports
+    // it.
+    int payOf(int symbol, int length) const {
+        if (symbol >= 0 && symbol < _flatSymbols && length <= _tables.reels) {
+            const int pay = _flatPays[static_cast<std::size_t>(symbol * _tables.reels + length - 1)];
+            if (pay >= 0) {
+                return pay;
+            }
+        }
+        return checkedPay(symbol, length);
+    }
+    int checkedPay(int symbol, int length) const;
+    void buildFlatPays() const;
+    // A field's buffer from an earlier draw, so that drawing candidates allocates nothing after the first.
+    Field takeField() const;
+    void recycle(Field&& field) const;
 
     std::string _title;
     // Both are filled lazily by the first draw, which the record's construction makes at start-up.
     mutable Tables _tables;
     mutable std::vector<int> _slotsDistribution;
     mutable int _topSlotIndex = -1;
+    // payTable flattened, symbol × reels + length − 1, −1 where the table has no entry; built on first use.
+    mutable std::vector<int> _flatPays;
+    mutable int _flatSymbols = -1;
+    mutable std::vector<Field> _spareFields;
+    mutable Field _asWild;
+    // Within decideOutcome, the last field that fieldWin valued, so that the accepted candidate's pay is
+    // not worked out again when the record takes it.
+    struct ValuedField {
+        bool active = false;
+        bool valid = false;
+        int lines = 0;
+        int win = 0;
+        Field field;
+    };
+    mutable ValuedField _valued;
 };

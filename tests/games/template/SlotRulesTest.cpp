@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,35 @@ TEST_F(SlotRulesOutcome, EachDrawTakesItsOwnRandomSource) {
         }
         EXPECT_EQ(rt.random.draws() > plainBefore, c.plain) << c.name;
     }
+}
+
+// The reference tables, counting the lines valued.
+class CountingRules final : public SlotRules {
+public:
+    CountingRules() : SlotRules("Counting", referenceTables()) {}
+    LineWin lineWin(std::span<const int> line) const override {
+        ++linesValued;
+        return SlotRules::lineWin(line);
+    }
+    mutable int linesValued = 0;
+};
+
+TEST_F(SlotRulesOutcome, TheAcceptedCandidateIsValuedOnceAndOnlyWithinTheOutcome) {
+    const CountingRules counting;
+    game.lines = 9;
+    for (const double maxWin : {1e12, 0.0}) {
+        // Above the divisor the forced-loss test never applies, so every spin draws candidates.
+        counting.linesValued = 0;
+        const SlotRules::Outcome outcome = counting.decideOutcome(game, 200, maxWin, 10);
+        ASSERT_FALSE(outcome.forcedLoss);
+        ASSERT_FALSE(outcome.budgetRefused);
+        EXPECT_EQ(counting.linesValued, 9 * outcome.candidates) << maxWin;
+        EXPECT_EQ(game.paid(), counting.fieldWin(game.slots, 9));
+    }
+    counting.linesValued = 0;
+    counting.fieldWin(game.slots, 9);
+    counting.fieldWin(game.slots, 9);
+    EXPECT_EQ(counting.linesValued, 18);
 }
 
 // Three reels, three fixed lines, a wild that stands in without doubling, and no scatter.
