@@ -121,10 +121,9 @@ const LirabelRules::Hearts& LirabelRules::heartsOf(const Field& field) const {
 
 std::int64_t LirabelRules::candidateValue(const GameProperties& game, const Field& candidate,
                                           int denomination) const {
-    const std::int64_t already = game.freeGames != 0 ? game.paid() : 0;
-    return (already +
-            static_cast<std::int64_t>(game.betPerLine) * getWin(candidate, game.lines, heartsOf(candidate))) *
-           denomination;
+    return valueInSeries(
+        game, static_cast<std::int64_t>(game.betPerLine) * getWin(candidate, game.lines, heartsOf(candidate)),
+        denomination);
 }
 
 void LirabelRules::applyWin(GameProperties& game, const Field& result) const {

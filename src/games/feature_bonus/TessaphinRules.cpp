@@ -119,10 +119,9 @@ SlotRules::Field TessaphinRules::drawLosingField(GameProperties& game) const {
 
 std::int64_t TessaphinRules::candidateValue(const GameProperties& game, const Field& candidate,
                                             int denomination) const {
-    const std::int64_t already = game.freeGames != 0 ? game.paid() : 0;
-    return (already +
-            static_cast<std::int64_t>(game.betPerLine) * getWin(candidate, game.lines, bonusOf(game))) *
-           denomination;
+    return valueInSeries(
+        game, static_cast<std::int64_t>(game.betPerLine) * getWin(candidate, game.lines, bonusOf(game)),
+        denomination);
 }
 
 void TessaphinRules::applyWin(GameProperties& game, const Field& result) const {

@@ -237,10 +237,9 @@ SlotRules::Field DroskelRules::drawLosingField(GameProperties& game) const {
 
 std::int64_t DroskelRules::candidateValue(const GameProperties& game, const Field& candidate,
                                           int denomination) const {
-    const std::int64_t already = game.freeGames != 0 ? game.paid() : 0;
-    return (already +
-            static_cast<std::int64_t>(game.betPerLine) * getWin(candidate, game.lines, framesOf(game))) *
-           denomination;
+    return valueInSeries(
+        game, static_cast<std::int64_t>(game.betPerLine) * getWin(candidate, game.lines, framesOf(game)),
+        denomination);
 }
 
 void DroskelRules::applyWin(GameProperties& game, const Field& result) const {

@@ -350,9 +350,15 @@ double SlotRules::forcedLossThreshold(double percentage) const {
 std::int64_t SlotRules::candidateValue(const GameProperties& game, const Field& candidate,
                                        int denomination) const {
     const bool freeSpin = game.freeGames != 0;
-    const std::int64_t already = freeSpin ? game.paid() : 0;
     const std::int64_t multi = freeSpin ? freeSpinMulti(game) : 1;
-    return (already + multi * game.betPerLine * spinWin(candidate, game.lines, freeSpin)) * denomination;
+    return valueInSeries(game, multi * game.betPerLine * spinWin(candidate, game.lines, freeSpin),
+                         denomination);
+}
+
+std::int64_t SlotRules::valueInSeries(const GameProperties& game, std::int64_t spinCredits,
+                                      int denomination) {
+    const std::int64_t already = game.freeGames != 0 ? game.paid() : 0;
+    return (already + spinCredits) * denomination;
 }
 
 int SlotRules::freeSpinMulti(const GameProperties&) const {

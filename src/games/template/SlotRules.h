@@ -180,6 +180,8 @@ public:
     // series' win so far and M freeSpinMulti in a free spin, A 0 and M 1 in a paid spin.
     virtual std::int64_t candidateValue(const GameProperties& game, const Field& candidate,
                                         int denomination) const;
+    // (A + spinCredits) × denomination, A as above: the value of a candidate whose spin pays spinCredits.
+    static std::int64_t valueInSeries(const GameProperties& game, std::int64_t spinCredits, int denomination);
     // The record's win after the result: set in a paid spin, grown in a free spin.
     virtual void applyWin(GameProperties& game, const Field& result) const;
     // The multiplier of a free spin's win on this record: the tables' bonusMulti.
