@@ -363,17 +363,8 @@ int NoxburyGame::showWinAction(int index) {
         }
         animatedCordwicks.fill(false);
     }
-    if (action.isLine()) {
+    if (action.isLine() || action.isScatter()) {
         return SlotGame::showWinAction(index);
-    }
-    if (action.isScatter()) {
-        // The template's scatter is the bonus symbol; here the scatter is a symbol of its own.
-        winnerPaid += action.win;
-        setText(winActionTypeTxt, "SCATTER PAYS");
-        setText(winActionPaidTxt, std::to_string(action.win));
-        showWinnerPaid();
-        const std::vector<int>& row = config().combsTimeoutIndexes.at(NoxburyRules::SCATTER);
-        return playCombination(row.at(static_cast<std::size_t>(std::min(action.slots, 5) - 1)), action.win);
     }
     if (action.type == CHEST) {
         setText(winActionTypeTxt, "");

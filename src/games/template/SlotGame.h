@@ -289,8 +289,7 @@ protected:
     // Plays a combination's sound of the presentation tables, after the ring that the win calls for, and
     // gives the time of both in ms.
     int playCombination(int combination, int win);
-    // The row of combsTimeoutIndexes that a line or scatter action plays: the scatter's row for a scatter,
-    // else the row of its symbol.
+    // The row of combsTimeoutIndexes that a line or scatter action plays: the row of the action's symbol.
     virtual int combinationRow(const WinAction& action) const;
     // The label a winning cell's animation plays from, and the frame of a line action's boxes clip.
     virtual std::string cellAnimationLabel(const WinAction& action) const;

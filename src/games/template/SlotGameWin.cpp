@@ -237,7 +237,8 @@ int SlotGame::showWinAction(int index) {
 }
 
 int SlotGame::combinationRow(const WinAction& action) const {
-    return action.isScatter() ? _rules.tables().bonusSlotIndex : action.slot;
+    // A scatter's row is its own symbol's, which the template's scatter action carries as the bonus symbol.
+    return action.slot;
 }
 
 int SlotGame::playCombination(int combination, int win) {
