@@ -1,6 +1,6 @@
 // Terminal records written per second through the asynchronous key-value store on a real SQLite file (WAL
-// mode) in a temporary directory, and the longest the loop thread is held by a write: the request call and
-// the loop step that delivers its result.
+// mode) in a temporary directory, and the longest the loop thread is held by the store: on the real loop the
+// request call and each loop step, on the virtual loop the wait between two timers.
 #include "platform/DebugSink.h"
 #include "platform/EventLoop.h"
 #include "platform/Runtime.h"
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,8 +33,9 @@ double microseconds(Clock::duration d) {
 // A store of its own on a real-time loop and a fresh directory, opened before any timing starts.
 class StoreSetup {
 public:
-    StoreSetup()
-        : _dir(std::filesystem::temp_directory_path() /
+    explicit StoreSetup(vx::EventLoop::Mode mode = vx::EventLoop::Mode::Real)
+        : loop(mode),
+          _dir(std::filesystem::temp_directory_path() /
                ("vantorix-bench-store-" + std::to_string(::getpid()) + "-" + std::to_string(++_runs))) {
         std::filesystem::create_directories(_dir);
         _runtime.loop = &loop;
@@ -76,7 +78,7 @@ public:
         return longest;
     }
 
-    vx::EventLoop loop{vx::EventLoop::Mode::Real};
+    vx::EventLoop loop;
     std::int64_t written = 0;
     std::string error;
 
@@ -121,6 +123,75 @@ BENCHMARK(storeWrite)
     ->Arg(100)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// One record a turn, handed over as fast as the loop turns and never waiting for results, as the terminal's
+// loop does; at the end the loop runs until every result is back, and the rate counts that time too.
+void storeWritePipelined(benchmark::State& state) {
+    StoreSetup setup;
+    double longestStep = 0;
+    std::int64_t credits = 0;
+    const auto began = Clock::now();
+    for (auto _ : state) {
+        const std::string record = recordText(++credits);
+        const auto start = Clock::now();
+        setup.store().setValue("terminal_data", record);
+        setup.loop.stepRealtime(0);
+        longestStep = std::max(longestStep, microseconds(Clock::now() - start));
+        if (!setup.error.empty()) {
+            break;
+        }
+    }
+    longestStep = std::max(longestStep, setup.pumpUntil(credits));
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    if (!setup.error.empty()) {
+        state.SkipWithError(setup.error.c_str());
+        return;
+    }
+    state.counters["writes/s"] = static_cast<double>(setup.written) / seconds;
+    state.counters["longestStepUs"] = longestStep;
+}
+BENCHMARK(storeWritePipelined)
+    ->Name("StoreWrite/OneRecordPerTurn")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// The virtual loop as tests, offscreen scripts and the crash test drive it: a timer writes one record every
+// virtual millisecond and the loop is advanced a virtual second at a time. `longestHoldUs` is the longest
+// wall time between the end of one timer and the start of the next (what the store keeps the loop from its
+// next step), `longestIdleWaitUs` the longest wait at the end of an advance, once nothing else is due, for
+// the results that are still on their way to the disk.
+void storeWriteVirtual(benchmark::State& state) {
+    StoreSetup setup(vx::EventLoop::Mode::Virtual);
+    double longestHold = 0;
+    double longestIdleWait = 0;
+    std::int64_t credits = 0;
+    std::optional<Clock::time_point> lastEnd;
+    setup.loop.setInterval(1, [&] {
+        const auto start = Clock::now();
+        if (lastEnd) {
+            longestHold = std::max(longestHold, microseconds(start - *lastEnd));
+        }
+        setup.store().setValue("terminal_data", recordText(++credits));
+        lastEnd = Clock::now();
+    });
+    const auto began = Clock::now();
+    for (auto _ : state) {
+        lastEnd.reset();
+        setup.loop.advance(1000);
+        if (lastEnd) {
+            longestIdleWait = std::max(longestIdleWait, microseconds(Clock::now() - *lastEnd));
+        }
+        if (!setup.error.empty()) {
+            state.SkipWithError(setup.error.c_str());
+            return;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    state.counters["writes/s"] = static_cast<double>(setup.written) / seconds;
+    state.counters["longestHoldUs"] = longestHold;
+    state.counters["longestIdleWaitUs"] = longestIdleWait;
+}
+BENCHMARK(storeWriteVirtual)->Name("StoreWrite/VirtualLoop")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -23,7 +23,7 @@ EventLoop::EventLoop(Mode mode) : _mode(mode) {
 
 EventLoop::~EventLoop() {
     // Workers still holding a ticket would post to a loop that is gone.
-    waitForWork();
+    waitForWork(true);
 }
 
 void EventLoop::refreshRealClock() {
@@ -96,7 +96,12 @@ void EventLoop::skipIdleFrames(bool nowToo) {
 
 void EventLoop::post(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(_postMutex);
-    _posted.push_back(std::move(fn));
+    _posted.push_back({std::move(fn), false});
+}
+
+void EventLoop::postDeferred(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(_postMutex);
+    _posted.push_back({std::move(fn), true});
 }
 
 void EventLoop::beginWork() {
@@ -114,25 +119,55 @@ void EventLoop::endWork() {
     _workDone.notify_all();
 }
 
-void EventLoop::waitForWork() {
-    std::unique_lock<std::mutex> lock(_postMutex);
-    _workDone.wait(lock, [this] { return _outstanding == 0; });
-}
-
-bool EventLoop::runPosted() {
-    std::deque<std::function<void()>> batch;
+void EventLoop::deferWork() {
     {
         std::lock_guard<std::mutex> lock(_postMutex);
-        batch.swap(_posted);
+        if (_outstanding > 0) {
+            --_outstanding;
+        }
+        ++_deferred;
+    }
+    _workDone.notify_all();
+}
+
+void EventLoop::endDeferredWork() {
+    {
+        std::lock_guard<std::mutex> lock(_postMutex);
+        if (_deferred > 0) {
+            --_deferred;
+        }
+    }
+    _workDone.notify_all();
+}
+
+void EventLoop::waitForWork(bool deferredToo) {
+    std::unique_lock<std::mutex> lock(_postMutex);
+    _workDone.wait(lock, [&] { return _outstanding == 0 && (!deferredToo || _deferred == 0); });
+}
+
+bool EventLoop::runPosted(bool deferredToo) {
+    std::deque<Posted> batch;
+    {
+        std::lock_guard<std::mutex> lock(_postMutex);
+        if (deferredToo || _mode == Mode::Real) {
+            batch.swap(_posted);
+        } else {
+            // Deferred results stay where they are, in their order, until the loop is idle.
+            std::deque<Posted> kept;
+            for (Posted& p : _posted) {
+                (p.deferred ? kept : batch).push_back(std::move(p));
+            }
+            _posted.swap(kept);
+        }
     }
     if (batch.empty()) {
         return false;
     }
     const bool outer = _dispatching;
     _dispatching = true;
-    for (auto& fn : batch) {
-        if (fn) {
-            fn();
+    for (auto& p : batch) {
+        if (p.fn) {
+            p.fn();
         }
     }
     _dispatching = outer;
@@ -141,10 +176,21 @@ bool EventLoop::runPosted() {
 
 void EventLoop::settle() {
     for (;;) {
-        waitForWork();
-        if (!runPosted()) {
+        waitForWork(false);
+        if (!runPosted(false)) {
             return;
         }
+    }
+}
+
+bool EventLoop::settleAll() {
+    bool ran = false;
+    for (;;) {
+        waitForWork(true);
+        if (!runPosted(true)) {
+            return ran;
+        }
+        ran = true;
     }
 }
 
@@ -220,7 +266,11 @@ void EventLoop::advance(std::int64_t ms) {
     const std::int64_t target = _now + std::max<std::int64_t>(ms, 0);
     for (;;) {
         settle();
-        if (!runNextDueUpTo(target)) {
+        if (runNextDueUpTo(target)) {
+            continue;
+        }
+        // Idle: only now does the loop wait for deferred work, whose results may make more work due.
+        if (!settleAll()) {
             break;
         }
     }
@@ -236,9 +286,9 @@ void EventLoop::runPending() {
         advance(0);
         return;
     }
-    runPosted();
+    runPosted(true);
     while (runNextDueUpTo(_now)) {
-        runPosted();
+        runPosted(true);
     }
 }
 
@@ -267,7 +317,7 @@ std::int64_t EventLoop::stepRealtime(std::int64_t maxWaitMs) {
 }
 
 void EventLoop::drainWork() {
-    settle();
+    settleAll();
 }
 
 } // namespace vx

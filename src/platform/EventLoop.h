@@ -52,12 +52,20 @@ public:
     // Hands a function to the loop thread; safe from any thread. It runs at the loop's current time, before
     // any timer that falls due later, in the order posted.
     void post(std::function<void()> fn);
+    // The same for a result nothing due on the loop waits for. The real loop runs it like any posted
+    // function; the virtual loop keeps it until it is idle (nothing left due within its advance), so that
+    // the moment it runs never depends on how fast the worker was.
+    void postDeferred(std::function<void()> fn);
 
     // Outstanding work on another thread whose result will come back through post(). In virtual time,
-    // advance() waits for every outstanding ticket before it moves the clock, so results arrive
+    // advance() waits for every outstanding ticket before it runs the next timer or frame, so results arrive
     // deterministically in the next step of the test.
     void beginWork();
     void endWork(); // call after the result has been posted
+    // Turns an outstanding ticket into a deferred one: its result will come through postDeferred(), and the
+    // virtual loop waits for it only once it is idle.
+    void deferWork();
+    void endDeferredWork(); // call after the result has been posted
 
     // Virtual time: runs everything due up to now + ms, in time order (posted work first at each instant).
     void advance(std::int64_t ms);
@@ -82,13 +90,14 @@ private:
 
     TimerId addTimer(std::int64_t delayMs, std::int64_t periodMs, std::function<void()> fn);
     void refreshRealClock();
-    bool runPosted();
+    bool runPosted(bool deferredToo);
     void settle();
+    bool settleAll();
     bool runNextDueUpTo(std::int64_t limit);
     bool nextDue(std::int64_t& due, bool& isFrame);
     std::int64_t frameTime(std::int64_t index) const;
     void skipIdleFrames(bool nowToo);
-    void waitForWork();
+    void waitForWork(bool deferredToo);
 
     Mode _mode;
     std::int64_t _now = 0;
@@ -105,8 +114,13 @@ private:
 
     mutable std::mutex _postMutex;
     std::condition_variable _workDone;
-    std::deque<std::function<void()>> _posted;
+    struct Posted {
+        std::function<void()> fn;
+        bool deferred = false;
+    };
+    std::deque<Posted> _posted;
     int _outstanding = 0;
+    int _deferred = 0;
 };
 
 } // namespace vx

@@ -1,5 +1,6 @@
 // An asynchronous SQLite connection: statements run one after another on a worker thread and their results
-// come back as events on the loop, in the order they were requested.
+// come back as events on the loop, in the order they were requested. A result of a statement that changed
+// the file comes only once the change is on disk; the loop waits for neither.
 #pragma once
 
 #include "platform/EventLoop.h"

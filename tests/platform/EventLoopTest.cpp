@@ -160,6 +160,25 @@ TEST_F(EventLoopTest, AdvanceWaitsForOutstandingWorkBeforeMovingTheClock) {
     EXPECT_EQ(calls, (std::vector<std::string>{"timer sees done@0"}));
 }
 
+TEST_F(EventLoopTest, DeferredWorkIsWaitedForOnlyOnceNothingElseIsDue) {
+    // However early the worker posts its result, it runs after every timer due within the advance.
+    loop.beginWork();
+    loop.deferWork();
+    std::thread worker([&] {
+        loop.postDeferred(record("deferred"));
+        loop.endDeferredWork();
+    });
+    loop.setTimeout(1, record("timer"));
+    loop.setTimeout(3, [&] {
+        calls.push_back("timer@3");
+        loop.post(record("posted"));
+    });
+    loop.advance(5);
+    worker.join();
+    EXPECT_EQ(calls, (std::vector<std::string>{"timer@1", "timer@3", "posted@3", "deferred@3"}));
+    EXPECT_EQ(loop.now(), 5);
+}
+
 TEST_F(EventLoopTest, DrainWorkRunsResultsOfEveryTicket) {
     std::vector<std::thread> workers;
     int results = 0;

@@ -316,6 +316,39 @@ TEST_F(KeyValueStore, TheRequestsOfOneTurnReachTheFileTogetherOrNotAtAll) {
               (std::vector<std::optional<std::string>>{"budget=90", "credits=10"}));
 }
 
+// On the virtual clock the loop never waits for the disk while something else is due: a write's answer
+// comes once nothing is due within the advance, a read's or a failure's before the next timer, and both
+// at points that never depend on the disk's speed.
+TEST_F(KeyValueStore, OnTheVirtualClockAWriteIsAnsweredOnceTheLoopIsIdleAndAReadOrAFailureAtOnce) {
+    listenToAll();
+    store().setValue("credits", "100");
+    rt.loop.runPending();
+    Direct other(file());
+    ASSERT_EQ(other.exec("CREATE TRIGGER refuse BEFORE INSERT ON properties WHEN NEW.value = 'bad' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              SQLITE_OK);
+    events.clear();
+    const auto at = [this](std::int64_t ms, std::function<void()> fn) {
+        rt.loop.setTimeout(ms, [this, fn = std::move(fn)] {
+            events.push_back("timer@" + std::to_string(rt.loop.now()));
+            fn();
+        });
+    };
+    at(1, [this] { store().setValue("credits", "90"); });
+    at(2, [this] { store().getValue("credits"); });
+    at(3, [this] { store().setValue("credits", "80"); });
+    at(4, [this] { store().setValue("credits", "bad"); });
+    at(5, [] {});
+    at(6, [this] { store().setValue("credits", "70"); });
+    at(7, [] {});
+    rt.loop.advance(10);
+    EXPECT_EQ(events,
+              (Texts{"timer@1", "timer@2", "WRITE_RESULT credits 90", "READ_RESULT credits 90", "timer@3",
+                     "timer@4", "WRITE_RESULT credits 80", "ERROR credits bad of WRITE_RESULT", "timer@5",
+                     "timer@6", "timer@7", "WRITE_RESULT credits 70"}));
+    EXPECT_EQ(other.column("SELECT value FROM properties"), (std::vector<std::optional<std::string>>{"70"}));
+}
+
 TEST_F(KeyValueStore, AStoreWhoseTableHasAnotherShapeIsNotOpened) {
     const std::pair<const char*, const char*> rows[] = {
         {"no primary key", "CREATE TABLE properties (name TEXT, value TEXT)"},
