@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 namespace vx {
 
 namespace {
+
+constexpr std::chrono::microseconds REAL_SLICE{500};
 
 std::int64_t steadyMs() {
     using namespace std::chrono;
@@ -96,12 +99,12 @@ void EventLoop::skipIdleFrames(bool nowToo) {
 
 void EventLoop::post(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(_postMutex);
-    _posted.push_back({std::move(fn), false});
+    _posted.push_back(std::move(fn));
 }
 
 void EventLoop::postDeferred(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(_postMutex);
-    _posted.push_back({std::move(fn), true});
+    (_mode == Mode::Real ? _posted : _deferredPosted).push_back(std::move(fn));
 }
 
 void EventLoop::beginWork() {
@@ -146,28 +149,31 @@ void EventLoop::waitForWork(bool deferredToo) {
 }
 
 bool EventLoop::runPosted(bool deferredToo) {
-    std::deque<Posted> batch;
-    {
+    if (_running.empty()) {
         std::lock_guard<std::mutex> lock(_postMutex);
-        if (deferredToo || _mode == Mode::Real) {
-            batch.swap(_posted);
-        } else {
-            // Deferred results stay where they are, in their order, until the loop is idle.
-            std::deque<Posted> kept;
-            for (Posted& p : _posted) {
-                (p.deferred ? kept : batch).push_back(std::move(p));
-            }
-            _posted.swap(kept);
+        _running.swap(_posted);
+        if (deferredToo) {
+            std::move(_deferredPosted.begin(), _deferredPosted.end(), std::back_inserter(_running));
+            _deferredPosted.clear();
         }
     }
-    if (batch.empty()) {
+    if (_running.empty()) {
         return false;
     }
     const bool outer = _dispatching;
     _dispatching = true;
-    for (auto& p : batch) {
-        if (p.fn) {
-            p.fn();
+    // The real loop runs posted work a slice at a time, so that a pile of results never holds it from the
+    // window for long; what is left runs first at the next step.
+    const auto sliceEnd = std::chrono::steady_clock::now() + REAL_SLICE;
+    while (!_running.empty()) {
+        std::function<void()> fn = std::move(_running.front());
+        _running.pop_front();
+        if (fn) {
+            fn();
+        }
+        if (_mode == Mode::Real && !_running.empty() && std::chrono::steady_clock::now() >= sliceEnd) {
+            _postedLeft = true;
+            break;
         }
     }
     _dispatching = outer;
@@ -286,8 +292,9 @@ void EventLoop::runPending() {
         advance(0);
         return;
     }
+    _postedLeft = false;
     runPosted(true);
-    while (runNextDueUpTo(_now)) {
+    while (!_postedLeft && runNextDueUpTo(_now)) {
         runPosted(true);
     }
 }
@@ -300,6 +307,9 @@ std::int64_t EventLoop::stepRealtime(std::int64_t maxWaitMs) {
         }
     }
     runPending();
+    if (!_running.empty()) {
+        return 0;
+    }
     {
         std::lock_guard<std::mutex> lock(_postMutex);
         if (!_posted.empty()) {

@@ -54,7 +54,7 @@ public:
     void post(std::function<void()> fn);
     // The same for a result nothing due on the loop waits for. The real loop runs it like any posted
     // function; the virtual loop keeps it until it is idle (nothing left due within its advance), so that
-    // the moment it runs never depends on how fast the worker was.
+    // the moment it runs never depends on how fast the worker was: it may then run after work posted later.
     void postDeferred(std::function<void()> fn);
 
     // Outstanding work on another thread whose result will come back through post(). In virtual time,
@@ -114,13 +114,14 @@ private:
 
     mutable std::mutex _postMutex;
     std::condition_variable _workDone;
-    struct Posted {
-        std::function<void()> fn;
-        bool deferred = false;
-    };
-    std::deque<Posted> _posted;
+    std::deque<std::function<void()>> _posted;
+    // The virtual loop's deferred results, run once it is idle (the real loop keeps them in _posted).
+    std::deque<std::function<void()>> _deferredPosted;
+    // Taken from _posted and not yet run (loop thread only).
+    std::deque<std::function<void()>> _running;
     int _outstanding = 0;
     int _deferred = 0;
+    bool _postedLeft = false; // the real loop's slice of posted work ran out
 };
 
 } // namespace vx

@@ -264,28 +264,38 @@ struct SqlConnection::Shared {
     // Worker thread: files the outcome of a job run. A job that changed the file waits for its flush; the
     // loop need not wait for it meanwhile, so its ticket is deferred.
     void finish(Job& job, Outcome outcome) {
-        std::lock_guard<std::mutex> lock(mutex);
-        Pending p;
-        p.seq = ++nextSeq;
-        p.done = std::move(job.done);
-        p.batchDone = std::move(job.batchDone);
-        p.results = std::move(outcome.results);
-        if (outcome.wrote) {
-            p.deferred = true;
-            p.generation = committed;
-            loop->deferWork();
-            flushChanged.notify_all();
-        } else {
-            p.ready = true;
+        std::vector<Handed> handed;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            Pending p;
+            p.seq = ++nextSeq;
+            p.done = std::move(job.done);
+            p.batchDone = std::move(job.batchDone);
+            p.results = std::move(outcome.results);
+            if (outcome.wrote) {
+                p.deferred = true;
+                p.generation = committed;
+                // The flusher may have flushed this commit already, between the commit and now.
+                p.ready = p.generation <= flushed;
+                loop->deferWork();
+                flushChanged.notify_all();
+            } else {
+                p.ready = true;
+            }
+            pending.push_back(std::move(p));
+            handed = publish();
         }
-        pending.push_back(std::move(p));
-        publish();
+        handOver(handed);
     }
 
-    // Under the mutex: hands every result whose turn has come to the loop, in request order, then releases
-    // its ticket. A result that nothing waits for is posted deferred, so that the virtual loop delivers it
-    // at a point that does not depend on the disk's speed.
-    void publish() {
+    struct Handed {
+        std::uint64_t seq;
+        bool deferred;
+    };
+
+    // Under the mutex: moves every result whose turn has come to the outbox, in request order.
+    std::vector<Handed> publish() {
+        std::vector<Handed> handed;
         while (!pending.empty() && pending.front().ready) {
             Pending p = std::move(pending.front());
             pending.pop_front();
@@ -296,16 +306,29 @@ struct SqlConnection::Shared {
                 deliver = [done = std::move(p.done), result = std::move(p.results.front())] { done(result); };
             }
             outbox.emplace_back(p.seq, std::move(deliver));
-            auto handOver = [weak = self, upTo = p.seq] { deliverUpTo(weak, upTo); };
-            if (p.deferred) {
-                loop->postDeferred(std::move(handOver));
+            handed.push_back({p.seq, p.deferred});
+            --unfinished;
+        }
+        if (!handed.empty()) {
+            changed.notify_all();
+        }
+        return handed;
+    }
+
+    // Outside the mutex, so that the loop thread's requests never wait behind it: posts the deliveries,
+    // then releases their tickets. A result that nothing waits for is posted deferred, so that the virtual
+    // loop delivers it at a point that does not depend on the disk's speed. Each delivery takes every
+    // result up to its own, so the order holds whichever thread posts first.
+    void handOver(const std::vector<Handed>& handed) {
+        for (const Handed& h : handed) {
+            auto deliver = [weak = self, upTo = h.seq] { deliverUpTo(weak, upTo); };
+            if (h.deferred) {
+                loop->postDeferred(std::move(deliver));
                 loop->endDeferredWork();
             } else {
-                loop->post(std::move(handOver));
+                loop->post(std::move(deliver));
                 loop->endWork();
             }
-            --unfinished;
-            changed.notify_all();
         }
     }
 
@@ -381,7 +404,10 @@ struct SqlConnection::Shared {
             }
             lock.lock();
             for (Pending& p : pending) {
-                if (p.deferred && !p.ready && p.generation <= generation) {
+                if (p.deferred && p.generation > generation) {
+                    break; // later commits, in order
+                }
+                if (p.deferred && !p.ready) {
                     p.ready = true;
                     if (!error.empty()) {
                         // Committed, but whether it reached the disk is unknown: reported as not done.
@@ -390,8 +416,11 @@ struct SqlConnection::Shared {
                 }
             }
             sinceCheckpoint += generation - std::exchange(flushed, generation);
-            publish();
+            const std::vector<Handed> handed = publish();
             changed.notify_all();
+            lock.unlock();
+            handOver(handed);
+            lock.lock();
             // The log is copied into the file now and then, after the results are handed over and here
             // rather than in a commit of the worker, which would then wait for the disk.
             if (error.empty() && sinceCheckpoint >= CHECKPOINT_COMMITS) {
