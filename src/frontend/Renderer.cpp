@@ -3,6 +3,7 @@
 #include "frontend/Renderer.h"
 
 #include "frontend/FontCache.h"
+#include "frontend/SurfaceFill.h"
 #include "platform/DisplayObject.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"
@@ -89,11 +90,6 @@ bool empty(const SDL_Rect& r) {
     return r.w <= 0 || r.h <= 0;
 }
 
-bool covers(const SDL_Rect& outer, const SDL_Rect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
-}
-
 bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
@@ -156,8 +152,9 @@ void outline(std::vector<SDL_Rect>& out, const SDL_Rect& r, int wx, int wy) {
 
 } // namespace
 
-Renderer::Renderer(SDL_Renderer* target, FontCache& fonts, bool keepsPixels)
-    : _sdl(target), _fonts(fonts), _keepsPixels(keepsPixels) {}
+Renderer::Renderer(SDL_Renderer* target, FontCache& fonts, bool keepsPixels, SDL_Surface* surface)
+    : _sdl(target), _fonts(fonts), _keepsPixels(keepsPixels || surface != nullptr),
+      _surface(SurfaceFill::writable(surface) ? surface : nullptr) {}
 
 Renderer::~Renderer() {
     for (auto& e : _fields) {
@@ -193,10 +190,9 @@ bool Renderer::draw(const Stage& stage, double scale, double offsetX, double off
 
     _occluders.clear();
     for (std::size_t i = 0; i < _now.steps.size(); ++i) {
-        const Step& step = _now.steps[i];
-        if (step.kind == Step::Kind::Fill && !step.blend &&
-            pixelCount(intersect(step.rect, step.clip)) >= OCCLUDER_AREA) {
-            _occluders.push_back(i);
+        const SDL_Rect solid = solidPart(_now.steps[i]);
+        if (pixelCount(solid) >= OCCLUDER_AREA) {
+            _occluders.push_back({i, solid});
         }
     }
     _filled = 0;
@@ -210,7 +206,8 @@ bool Renderer::draw(const Stage& stage, double scale, double offsetX, double off
         }
         partial = partial && _keepsPixels;
     }
-    // Whoever drew on the target last may have left another mode.
+    // Whoever drew on the target last may have left another mode, or commands not yet carried out.
+    SDL_RenderFlush(_sdl);
     _blend = SDL_BLENDMODE_NONE;
     SDL_SetRenderDrawBlendMode(_sdl, _blend);
     _applied = {0, 0, -1, -1};
@@ -664,51 +661,149 @@ bool Renderer::diff() {
     return static_cast<double>(total) <= MAX_DIRTY_SHARE * static_cast<double>(pixelCount(_output));
 }
 
-bool Renderer::hidden(std::size_t from, const SDL_Rect& region) const {
-    for (auto it = std::lower_bound(_occluders.begin(), _occluders.end(), from); it != _occluders.end();
-         ++it) {
-        const Step& o = _now.steps[*it];
-        if (covers(intersect(o.rect, o.clip), region)) {
-            return true;
+SDL_Rect Renderer::solidPart(const Step& step) const {
+    if (step.blend) {
+        return {0, 0, 0, 0};
+    }
+    if (step.kind == Step::Kind::Fill) {
+        return intersect(step.rect, step.clip);
+    }
+    if (step.kind != Step::Kind::Rows) {
+        return {0, 0, 0, 0};
+    }
+    // A round shape's rows: the longest run of rows of one span, such as the straight middle of a rounded
+    // rectangle.
+    SDL_Rect best{0, 0, 0, 0};
+    SDL_Rect run{0, 0, 0, 0};
+    for (std::uint32_t i = 0; i < step.count; ++i) {
+        const SDL_Rect& r = _now.rects[step.first + i];
+        if (empty(r)) {
+            run = {0, 0, 0, 0};
+            continue;
+        }
+        if (!empty(run) && r.x == run.x && r.w == run.w && r.y == run.y + run.h) {
+            run.h += r.h;
+        } else {
+            run = r;
+        }
+        if (pixelCount(run) > pixelCount(best)) {
+            best = run;
         }
     }
-    return false;
+    return intersect(best, step.clip);
+}
+
+void Renderer::visible(std::size_t from, const SDL_Rect& reach) {
+    // Past this many pieces the rest is drawn whole, which later steps then cover.
+    constexpr std::size_t MAX_PIECES = 96;
+    _pieces.assign(1, reach);
+    auto it = std::lower_bound(_occluders.begin(), _occluders.end(), from,
+                               [](const Occluder& o, std::size_t step) { return o.step < step; });
+    for (; it != _occluders.end() && !_pieces.empty() && _pieces.size() <= MAX_PIECES; ++it) {
+        const SDL_Rect& o = it->rect;
+        if (empty(intersect(o, reach))) {
+            continue;
+        }
+        _cut.clear();
+        for (const SDL_Rect& p : _pieces) {
+            const SDL_Rect c = intersect(p, o);
+            if (empty(c)) {
+                _cut.push_back(p);
+                continue;
+            }
+            if (c.y > p.y) {
+                _cut.push_back({p.x, p.y, p.w, c.y - p.y});
+            }
+            if (c.y + c.h < p.y + p.h) {
+                _cut.push_back({p.x, c.y + c.h, p.w, p.y + p.h - c.y - c.h});
+            }
+            if (c.x > p.x) {
+                _cut.push_back({p.x, c.y, c.x - p.x, c.h});
+            }
+            if (c.x + c.w < p.x + p.w) {
+                _cut.push_back({c.x + c.w, c.y, p.x + p.w - c.x - c.w, c.h});
+            }
+        }
+        std::swap(_pieces, _cut);
+    }
 }
 
 void Renderer::paint(const SDL_Rect& region) {
-    if (!hidden(0, region)) {
-        applyClip(region);
-        setBlend(SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_sdl, static_cast<Uint8>(BACKGROUND >> 16),
-                               static_cast<Uint8>(BACKGROUND >> 8), static_cast<Uint8>(BACKGROUND),
-                               SDL_ALPHA_OPAQUE);
-        SDL_RenderFillRect(_sdl, &region);
-        _filled += static_cast<std::uint64_t>(pixelCount(region));
+    static const Step background = [] {
+        Step b;
+        b.r = static_cast<Uint8>(BACKGROUND >> 16);
+        b.g = static_cast<Uint8>(BACKGROUND >> 8);
+        b.b = static_cast<Uint8>(BACKGROUND);
+        b.a = SDL_ALPHA_OPAQUE;
+        return b;
+    }();
+    visible(0, region);
+    if (!_pieces.empty()) {
+        _batch.clear();
+        fillPieces(region, background, _filled);
+        if (_surface == nullptr) {
+            applyClip(region);
+            setBlend(SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_sdl, background.r, background.g, background.b, background.a);
+            SDL_RenderFillRects(_sdl, _batch.data(), static_cast<int>(_batch.size()));
+        }
     }
     for (std::size_t i = 0; i < _now.steps.size(); ++i) {
         const Step& step = _now.steps[i];
         const SDL_Rect reach = intersect(step.bounds, region);
-        if (empty(reach) || hidden(i + 1, reach)) {
+        if (empty(reach)) {
             continue;
         }
-        paintStep(step, region);
-        _filled += static_cast<std::uint64_t>(pixelCount(reach));
+        visible(i + 1, reach);
+        if (_pieces.empty()) {
+            continue;
+        }
+        _filled += paintStep(step, region);
         ++_drawnSteps;
     }
 }
 
-void Renderer::paintStep(const Step& step, const SDL_Rect& region) {
+void Renderer::fillPieces(const SDL_Rect& rect, const Step& step, std::uint64_t& filled) {
+    const SDL_Rect r = touched(rect);
+    for (const SDL_Rect& p : _pieces) {
+        const SDL_Rect c = intersect(r, p);
+        if (empty(c)) {
+            continue;
+        }
+        filled += static_cast<std::uint64_t>(pixelCount(c));
+        if (_surface == nullptr) {
+            _batch.push_back(c);
+        } else if (step.blend) {
+            SurfaceFill::blend(_surface, c, step.r, step.g, step.b, step.a);
+        } else {
+            SurfaceFill::fill(_surface, c, step.r, step.g, step.b);
+        }
+    }
+}
+
+std::uint64_t Renderer::paintStep(const Step& step, const SDL_Rect& region) {
+    std::uint64_t filled = 0;
+    if (step.kind == Step::Kind::Fill || step.kind == Step::Kind::Rows) {
+        _batch.clear();
+        if (step.kind == Step::Kind::Fill) {
+            fillPieces(step.rect, step, filled);
+        } else {
+            for (std::uint32_t i = 0; i < step.count; ++i) {
+                fillPieces(_now.rects[step.first + i], step, filled);
+            }
+        }
+        if (_surface == nullptr && !_batch.empty()) {
+            applyClip(intersect(step.clip, region));
+            setBlend(step.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_sdl, step.r, step.g, step.b, step.a);
+            SDL_RenderFillRects(_sdl, _batch.data(), static_cast<int>(_batch.size()));
+        }
+        return filled;
+    }
     applyClip(intersect(step.clip, region));
     switch (step.kind) {
     case Step::Kind::Fill:
-        setBlend(step.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_sdl, step.r, step.g, step.b, step.a);
-        SDL_RenderFillRect(_sdl, &step.rect);
-        break;
     case Step::Kind::Rows:
-        setBlend(step.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_sdl, step.r, step.g, step.b, step.a);
-        SDL_RenderFillRects(_sdl, _now.rects.data() + step.first, static_cast<int>(step.count));
         break;
     case Step::Kind::Geometry:
         setBlend(SDL_BLENDMODE_BLEND);
@@ -721,6 +816,11 @@ void Renderer::paintStep(const Step& step, const SDL_Rect& region) {
         SDL_RenderCopy(_sdl, step.texture, nullptr, &step.rect);
         break;
     }
+    if (_surface != nullptr) {
+        // What SDL draws must be on the surface before the next fill writes there.
+        SDL_RenderFlush(_sdl);
+    }
+    return static_cast<std::uint64_t>(pixelCount(intersect(step.bounds, region)));
 }
 
 void Renderer::applyClip(const SDL_Rect& r) {
