@@ -365,7 +365,7 @@ TEST_F(RendererTest, WhatSeveralLaterOpaqueShapesHideTogetherIsLeftOut) {
         add(stage, {round});
         renderer.invalidate();
         renderer.draw(stage);
-        EXPECT_EQ(renderer.lastSteps(), 2u) << "the background at the corners, and the rounded rectangle";
+        EXPECT_EQ(renderer.lastSteps(), 1u) << "the white fill lies under the straight middle";
         vx::OffscreenCanvas check{fonts};
         check.draw(stage);
         EXPECT_EQ(hex(check.pixel(100, 50)), hex(RED));
