@@ -18,8 +18,15 @@ namespace vx {
 
 namespace {
 
+// std::lround without the library call: halves away from zero.
 int px(double v) {
-    return static_cast<int>(std::lround(v));
+    if (!(std::abs(v) < 1e9)) {
+        return static_cast<int>(std::lround(v));
+    }
+    auto whole = static_cast<long>(v);
+    const double rest = v - static_cast<double>(whole);
+    whole += rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0;
+    return static_cast<int>(whole);
 }
 
 // Rounds both edges, so that shapes that touch in the tree touch on screen.
@@ -135,6 +142,18 @@ constexpr std::size_t MAX_DIRTY = 24;
 constexpr double MAX_DIRTY_SHARE = 0.6;
 // How far the comparison of two frames looks ahead for a step that came or went.
 constexpr std::size_t LOOK_AHEAD = 48;
+
+// Adds a row to the rects from `first` on, as one taller rect with the row above when it has the same span.
+void addRow(std::vector<SDL_Rect>& rects, std::size_t first, const SDL_Rect& row) {
+    if (rects.size() > first) {
+        SDL_Rect& last = rects.back();
+        if (last.x == row.x && last.w == row.w && last.y + last.h == row.y) {
+            last.h += row.h;
+            return;
+        }
+    }
+    rects.push_back(row);
+}
 
 void outline(std::vector<SDL_Rect>& out, const SDL_Rect& r, int wx, int wy) {
     if (r.w <= 0 || r.h <= 0) {
@@ -301,41 +320,68 @@ void Renderer::addSpans(const Shape& shape, const Rect& box, double sx, double s
     int bottom = std::min(px(box.y + box.height), px(clip.y + clip.height));
     const std::size_t first = _now.rects.size();
     _spans.clear();
+    _rightSpans.clear();
+    const double innerRx = std::max(0.0, rx - wx);
+    const double innerRy = std::max(0.0, ry - wy);
+    // Rows between a rounded rectangle's corners all have the spans of the row above, reused uncomputed.
+    auto straight = [](const Rect& r, double cx, double cy, double y) {
+        return y >= r.y && y < r.y + r.height &&
+               !(cx > 0 && cy > 0 && (y < r.y + cy || y > r.y + r.height - cy));
+    };
+    bool lastStraight = false;
+    bool shows = false;
+    bool hasInner = false;
+    int pl = 0;
+    int pr = 0;
+    int pil = 0;
+    int pir = 0;
     for (int row = top; row < bottom; ++row) {
         double y = row + 0.5;
-        double l = 0;
-        double r = 0;
-        if (!spanAt(ellipse, box, rx, ry, y, l, r)) {
-            continue;
+        const bool isStraight =
+            !ellipse && straight(box, rx, ry, y) && (!stroked || straight(inner, innerRx, innerRy, y));
+        if (!isStraight || !lastStraight) {
+            double l = 0;
+            double r = 0;
+            shows = spanAt(ellipse, box, rx, ry, y, l, r) && px(r) > px(l);
+            if (shows) {
+                pl = px(l);
+                pr = px(r);
+            }
+            if (shows && stroked) {
+                double il = 0;
+                double ir = 0;
+                hasInner = spanAt(ellipse, inner, innerRx, innerRy, y, il, ir);
+                if (hasInner) {
+                    pil = std::clamp(px(il), pl, pr);
+                    pir = std::clamp(px(ir), pil, pr);
+                }
+            }
         }
-        int pl = px(l);
-        int pr = px(r);
-        if (pr <= pl) {
+        lastStraight = isStraight;
+        if (!shows) {
             continue;
         }
         if (filled) {
-            _now.rects.push_back({pl, row, pr - pl, 1});
+            addRow(_now.rects, first, {pl, row, pr - pl, 1});
         }
         if (stroked) {
-            double il = 0;
-            double ir = 0;
-            if (spanAt(ellipse, inner, std::max(0.0, rx - wx), std::max(0.0, ry - wy), y, il, ir)) {
-                int pil = std::clamp(px(il), pl, pr);
-                int pir = std::clamp(px(ir), pil, pr);
+            if (hasInner) {
                 if (pil > pl) {
-                    _spans.push_back({pl, row, pil - pl, 1});
+                    addRow(_spans, 0, {pl, row, pil - pl, 1});
                 }
                 if (pr > pir) {
-                    _spans.push_back({pir, row, pr - pir, 1});
+                    addRow(_rightSpans, 0, {pir, row, pr - pir, 1});
                 }
             } else {
-                _spans.push_back({pl, row, pr - pl, 1});
+                addRow(_spans, 0, {pl, row, pr - pl, 1});
             }
         }
     }
     addRows(first, shape.fill, alpha);
     const std::size_t strokeFirst = _now.rects.size();
+    // The left and right sides of the outline touch no pixel twice, so they may follow each other.
     _now.rects.insert(_now.rects.end(), _spans.begin(), _spans.end());
+    _now.rects.insert(_now.rects.end(), _rightSpans.begin(), _rightSpans.end());
     addRows(strokeFirst, shape.stroke, alpha);
 }
 

@@ -172,6 +172,7 @@ private:
     std::vector<SDL_Rect> _batch; // fills for the SDL renderer, when it draws them
     std::vector<SDL_Rect> _dirty;
     std::vector<SDL_Rect> _spans;
+    std::vector<SDL_Rect> _rightSpans;
     std::string _key;
     std::unordered_map<const TextField*, TextEntry> _fields;
     std::unordered_map<std::string, TextEntry> _labels;

@@ -37,21 +37,21 @@ void fill(SDL_Surface* surface, const SDL_Rect& rect, Uint8 r, Uint8 g, Uint8 b)
 }
 
 void blend(SDL_Surface* surface, const SDL_Rect& rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    // Two channels at a time, each in 16 bits of a word: red and blue, then alpha and green.
+    constexpr std::uint32_t LANES = 0x00FF00FFu;
     const std::uint32_t inva = 255u - a;
-    const std::uint32_t pa = a;
-    const std::uint32_t pr = mul(r, a);
-    const std::uint32_t pg = mul(g, a);
-    const std::uint32_t pb = mul(b, a);
+    const std::uint32_t addRb = mul(r, a) << 16 | mul(b, a);
+    const std::uint32_t addAg = static_cast<std::uint32_t>(a) << 16 | mul(g, a);
+    auto scale = [inva](std::uint32_t lanes) {
+        const std::uint32_t x = lanes * inva;
+        return ((x + 0x00010001u + ((x >> 8) & LANES)) >> 8) & LANES;
+    };
     const int w = rect.w;
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
         std::uint32_t* p = row(surface, rect.x, y);
         for (int x = 0; x < w; ++x) {
             const std::uint32_t d = p[x];
-            const std::uint32_t da = mul(inva, d >> 24) + pa;
-            const std::uint32_t dr = mul(inva, (d >> 16) & 0xFF) + pr;
-            const std::uint32_t dg = mul(inva, (d >> 8) & 0xFF) + pg;
-            const std::uint32_t db = mul(inva, d & 0xFF) + pb;
-            p[x] = da << 24 | dr << 16 | dg << 8 | db;
+            p[x] = (scale(d & LANES) + addRb) | (scale((d >> 8) & LANES) + addAg) << 8;
         }
     }
 }
