@@ -22,6 +22,8 @@ constexpr std::size_t MAX_REELS = 8;
 // Symbols excluded from one draw: those around a cell and the result's rows beside them.
 constexpr std::size_t MAX_EXCLUDED = 8;
 constexpr std::size_t MAX_CELLS = MAX_REELS * SlotRules::ROWS;
+// Lines that the one-loop outcome values on the stack; a game with more takes the virtual steps.
+constexpr std::size_t MAX_LINES = 64;
 
 // Plain loops: these run for every symbol of every candidate, also in unoptimised builds.
 bool contains(std::span<const int> list, int symbol) {
@@ -109,15 +111,15 @@ int SlotRules::drawSlot(std::span<const int> exclude, int freeGamesTotal, bool p
                            [&](auto& numbers) { return favouredSlotWith(numbers, exclude, favoured); });
     }
     const int reach = static_cast<int>(strip().size()) - stripCut(freeGamesTotal);
-    return withNumbers(plain, [&](auto& numbers) { return stripSlot(numbers, exclude, reach); });
+    return withNumbers(plain,
+                       [&](auto& numbers) { return stripSlot(numbers, strip().data(), exclude, reach); });
 }
 
 template <class Numbers>
-[[gnu::always_inline]] inline int SlotRules::stripSlot(Numbers& numbers, std::span<const int> exclude,
-                                                       int reach) const {
-    const std::vector<int>& symbols = strip();
+[[gnu::always_inline]] inline int SlotRules::stripSlot(Numbers& numbers, const int* symbols,
+                                                       std::span<const int> exclude, int reach) {
     for (;;) {
-        const int symbol = symbols[static_cast<std::size_t>(numbers.below(reach))];
+        const int symbol = symbols[numbers.below(reach)];
         if (!contains(exclude, symbol)) {
             return symbol;
         }
@@ -164,24 +166,23 @@ template <class Numbers>
 [[gnu::always_inline]] inline SlotRules::Column SlotRules::columnWith(Numbers& numbers, int reel,
                                                                       int reach) const {
     Column drawn{};
+    const int* symbols = strip().data();
     if (hasFavouredColumns()) {
-        const std::vector<int>& symbols = strip();
         // The test number is drawn even when every column passes it.
         const bool favours = numbers.below(100) < _tables.favouredColumns.percentage;
-        _topSlotIndex =
-            favours ? symbols[static_cast<std::size_t>(numbers.below(static_cast<int>(symbols.size())))] : -1;
+        _topSlotIndex = favours ? symbols[numbers.below(static_cast<int>(_slotsDistribution.size()))] : -1;
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             drawn[i] = favouredSlotWith(numbers, std::span<const int>(drawn.data(), i), _topSlotIndex);
         }
     } else if (canHoldBonus(reel)) {
         for (std::size_t i = 0; i < drawn.size(); ++i) {
-            drawn[i] = stripSlot(numbers, std::span<const int>(drawn.data(), i), reach);
+            drawn[i] = stripSlot(numbers, symbols, std::span<const int>(drawn.data(), i), reach);
         }
     } else {
         // The scatter stands first among the exclusions of a reel that cannot hold it.
         std::array<int, ROWS + 1> excluded{_tables.bonusSlotIndex};
         for (std::size_t i = 0; i < drawn.size(); ++i) {
-            drawn[i] = stripSlot(numbers, std::span<const int>(excluded.data(), i + 1), reach);
+            drawn[i] = stripSlot(numbers, symbols, std::span<const int>(excluded.data(), i + 1), reach);
             excluded[i + 1] = drawn[i];
         }
     }
@@ -364,7 +365,8 @@ void SlotRules::buildLinePrefixes() const {
     }
     _lines.base = base;
     _lines.length = length;
-    _lines.prefixes.assign(static_cast<std::size_t>(count), {});
+    _lines.codes.assign(static_cast<std::size_t>(count), 0);
+    _lines.goingOn.clear();
     std::array<int, MAX_REELS> prefix{};
     for (int index = 0; index < count; ++index) {
         int rest = index;
@@ -377,8 +379,14 @@ void SlotRules::buildLinePrefixes() const {
         int multi = 1;
         const bool goesOn = walkOn(std::span<const int>(prefix.data(), static_cast<std::size_t>(length)), 1,
                                    symbol, multi, best);
-        _lines.prefixes[static_cast<std::size_t>(index)] = {
-            best.pay, static_cast<std::int16_t>(goesOn ? symbol : -1), static_cast<std::int16_t>(multi)};
+        int& code = _lines.codes[static_cast<std::size_t>(index)];
+        if (goesOn && length < _tables.reels) {
+            code = -1 - static_cast<int>(_lines.goingOn.size());
+            _lines.goingOn.push_back(
+                {best.pay, static_cast<std::int16_t>(symbol), static_cast<std::int16_t>(multi)});
+        } else {
+            code = best.pay;
+        }
     }
     const auto reelCount = static_cast<std::size_t>(_tables.reels);
     _lines.cells.clear();
@@ -389,24 +397,59 @@ void SlotRules::buildLinePrefixes() const {
     }
 }
 
-int SlotRules::linesPayOf(const int* cells, int lines) const {
-    const auto played = static_cast<std::size_t>(std::min(lines, allLines()));
-    const auto reelCount = static_cast<std::size_t>(_tables.reels);
-    const auto length = static_cast<std::size_t>(_lines.length);
-    const int base = _lines.base;
-    int total = 0;
-    for (std::size_t l = 0; l < played; ++l) {
-        const int* at = &_lines.cells[l * reelCount];
-        int index = 0;
-        for (std::size_t i = 0; i < length; ++i) {
+namespace {
+
+// A line's prefix index from its first Length cells, one table read per line and no branch.
+template <std::size_t Length>
+void readPrefixCodes(const int* cells, const int* lineCells, std::size_t reels, std::size_t lines, int base,
+                     const int* codes, int* out) {
+    for (std::size_t l = 0; l < lines; ++l) {
+        const int* at = lineCells + l * reels;
+        int index = cells[at[0]];
+        for (std::size_t i = 1; i < Length; ++i) {
             index = index * base + cells[at[i]];
         }
-        const LinePrefix& prefix = _lines.prefixes[static_cast<std::size_t>(index)];
-        if (prefix.symbol < 0 || length == reelCount) {
-            total += prefix.pay;
+        out[l] = codes[index];
+    }
+}
+
+} // namespace
+
+int SlotRules::linesPayOf(const int* cells, int lines) const {
+    const auto played = std::min(static_cast<std::size_t>(std::min(lines, allLines())), MAX_LINES);
+    const auto reelCount = static_cast<std::size_t>(_tables.reels);
+    const auto length = static_cast<std::size_t>(_lines.length);
+    std::array<int, MAX_LINES> codes;
+    switch (length) {
+    case 3:
+        readPrefixCodes<3>(cells, _lines.cells.data(), reelCount, played, _lines.base, _lines.codes.data(),
+                           codes.data());
+        break;
+    case 2:
+        readPrefixCodes<2>(cells, _lines.cells.data(), reelCount, played, _lines.base, _lines.codes.data(),
+                           codes.data());
+        break;
+    default:
+        readPrefixCodes<1>(cells, _lines.cells.data(), reelCount, played, _lines.base, _lines.codes.data(),
+                           codes.data());
+        break;
+    }
+    int total = 0;
+    bool goesOn = false;
+    for (std::size_t l = 0; l < played; ++l) {
+        total += std::max(codes[l], 0);
+        goesOn |= codes[l] < 0;
+    }
+    if (!goesOn) {
+        return total;
+    }
+    // A run that reaches past the prefix: the walk goes on from there.
+    for (std::size_t l = 0; l < played; ++l) {
+        if (codes[l] >= 0) {
             continue;
         }
-        // The run reaches past the prefix: the walk goes on from there.
+        const LinePrefix& prefix = _lines.goingOn[static_cast<std::size_t>(-1 - codes[l])];
+        const int* at = &_lines.cells[l * reelCount];
         std::array<int, MAX_REELS> line{};
         for (std::size_t reel = 0; reel < reelCount; ++reel) {
             line[reel] = cells[at[reel]];
@@ -693,8 +736,9 @@ private:
 
 bool SlotRules::drawsInOneLoop() const {
     if (_oneLoop < 0) {
-        _oneLoop =
-            _keepsTemplateSteps && _tables.reels >= 1 && static_cast<std::size_t>(_tables.reels) <= MAX_REELS;
+        _oneLoop = _keepsTemplateSteps && _tables.reels >= 1 &&
+                   static_cast<std::size_t>(_tables.reels) <= MAX_REELS &&
+                   _tables.payLines.size() <= MAX_LINES;
         if (_oneLoop == 1) {
             buildLinePrefixes();
         }

@@ -242,7 +242,8 @@ private:
 
     // The template's steps on plain cell arrays, shared by the virtual steps and the one-loop outcome;
     // `Numbers` gives whole numbers below n, pooled or plain.
-    template <class Numbers> int stripSlot(Numbers& numbers, std::span<const int> exclude, int reach) const;
+    template <class Numbers>
+    static int stripSlot(Numbers& numbers, const int* symbols, std::span<const int> exclude, int reach);
     // One cell draw of favoured columns: the strip's tickets plus the favoured symbol's extra ones.
     template <class Numbers>
     int favouredSlotWith(Numbers& numbers, std::span<const int> exclude, int favoured) const;
@@ -306,9 +307,9 @@ private:
         Field field;
     };
     mutable ValuedField _valued;
-    // For the one-loop outcome: per combination of a line's first `length` symbols (in base `base`), the
-    // best pay among those lengths and, when the run reaches on past them, its symbol (-1 when it broke)
-    // and multiplier; and the pay lines as cell indexes, line × reels + reel.
+    // For the one-loop outcome: per combination of a line's first `length` symbols (in base `base`), a code:
+    // the line's pay when the run ends within them, else −1 − i for entry i of `goingOn`, the best pay so
+    // far and the run's symbol and multiplier; and the pay lines as cell indexes, line × reels + reel.
     struct LinePrefix {
         int pay = 0;
         std::int16_t symbol = -1;
@@ -317,7 +318,8 @@ private:
     struct LinePrefixes {
         int base = 0;
         int length = 0;
-        std::vector<LinePrefix> prefixes;
+        std::vector<int> codes;
+        std::vector<LinePrefix> goingOn;
         std::vector<int> cells;
     };
     mutable LinePrefixes _lines;
