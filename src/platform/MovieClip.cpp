@@ -18,27 +18,36 @@ bool allDigits(const std::string& s) {
 
 MovieClip::MovieClip() : MovieClip(Timeline{}) {}
 
-MovieClip::MovieClip(Timeline timeline) : _timeline(std::move(timeline)) {
-    _timeline.totalFrames = std::max(1, _timeline.totalFrames);
-    std::stable_sort(_timeline.labels.begin(), _timeline.labels.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
-    _timelineInstances.resize(_timeline.children.size());
-    setPlaying(_timeline.totalFrames > 1);
-    _baseShapes = _timeline.graphics;
-    for (const auto& [frame, shapes] : _timeline.frameGraphics) {
-        std::vector<Shape> both = _timeline.graphics;
-        both.insert(both.end(), shapes.begin(), shapes.end());
-        _frameShapes.emplace(frame, std::move(both));
-    }
-    graphics = _baseShapes;
+MovieClip::MovieClip(Timeline timeline) : MovieClip(prepare(std::move(timeline))) {}
+
+MovieClip::MovieClip(PreparedTimelinePtr timeline) : _timeline(std::move(timeline)) {
+    _timelineInstances.resize(this->timeline().children.size());
+    setPlaying(totalFrames() > 1);
+    graphics = _timeline->baseShapes;
     _frame = 0; // so that frame 1 is entered, with its children and its action
     enterFrame(1);
+}
+
+PreparedTimelinePtr MovieClip::prepare(Timeline timeline) {
+    auto prepared = std::make_shared<PreparedTimeline>();
+    Timeline& t = prepared->timeline;
+    t = std::move(timeline);
+    t.totalFrames = std::max(1, t.totalFrames);
+    std::stable_sort(t.labels.begin(), t.labels.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    prepared->baseShapes = t.graphics;
+    for (const auto& [frame, shapes] : t.frameGraphics) {
+        std::vector<Shape> both = t.graphics;
+        both.insert(both.end(), shapes.begin(), shapes.end());
+        prepared->frameShapes.emplace(frame, std::move(both));
+    }
+    return prepared;
 }
 
 std::string MovieClip::currentLabel() const {
     const std::string* best = nullptr;
     int bestFrame = 0;
-    for (const auto& [label, frame] : _timeline.labels) {
+    for (const auto& [label, frame] : timeline().labels) {
         if (frame <= _frame && frame > bestFrame) {
             best = &label;
             bestFrame = frame;
@@ -48,7 +57,7 @@ std::string MovieClip::currentLabel() const {
 }
 
 std::string MovieClip::currentFrameLabel() const {
-    for (const auto& [label, frame] : _timeline.labels) {
+    for (const auto& [label, frame] : timeline().labels) {
         if (frame == _frame) {
             return label;
         }
@@ -57,7 +66,7 @@ std::string MovieClip::currentFrameLabel() const {
 }
 
 int MovieClip::frameOfLabel(const std::string& label) const {
-    for (const auto& [l, frame] : _timeline.labels) {
+    for (const auto& [l, frame] : timeline().labels) {
         if (l == label) {
             return frame;
         }
@@ -66,7 +75,7 @@ int MovieClip::frameOfLabel(const std::string& label) const {
 }
 
 void MovieClip::gotoAndStop(int frame) {
-    frame = std::clamp(frame, 1, _timeline.totalFrames);
+    frame = std::clamp(frame, 1, totalFrames());
     setPlaying(false);
     if (frame != _frame) {
         enterFrame(frame);
@@ -83,7 +92,7 @@ bool MovieClip::gotoAndStop(const std::string& label) {
 }
 
 void MovieClip::gotoAndPlay(int frame) {
-    frame = std::clamp(frame, 1, _timeline.totalFrames);
+    frame = std::clamp(frame, 1, totalFrames());
     setPlaying(true);
     if (frame != _frame) {
         enterFrame(frame);
@@ -120,7 +129,7 @@ void MovieClip::setPlaying(bool playing) {
         return;
     }
     _playing = playing;
-    if (_timeline.totalFrames > 1) {
+    if (totalFrames() > 1) {
         countFrameWork(playing ? 1 : -1, 0);
     }
 }
@@ -130,8 +139,8 @@ void MovieClip::advanceFrame() {
     // after the step reads the clip itself, which its own script may have let go.
     ChildSnapshot snapshot(*this);
     const DisplayObject* self = this;
-    if (_playing && _timeline.totalFrames > 1) {
-        enterFrame(_frame % _timeline.totalFrames + 1);
+    if (_playing && totalFrames() > 1) {
+        enterFrame(_frame % totalFrames() + 1);
     }
     snapshot.advance(self);
 }
@@ -148,9 +157,9 @@ void MovieClip::enterFrame(int frame) {
     auto self = weak_from_this().lock();
     _frame = frame;
     syncTimelineChildren();
-    if (!_frameShapes.empty()) {
-        auto it = _frameShapes.find(frame);
-        graphics = it != _frameShapes.end() ? it->second : _baseShapes;
+    if (const auto& frameShapes = _timeline->frameShapes; !frameShapes.empty()) {
+        auto it = frameShapes.find(frame);
+        graphics = it != frameShapes.end() ? it->second : _timeline->baseShapes;
     }
     // Past the depth limit the whole outermost frame change runs no more actions or scripts: a limit on depth
     // alone would still let every level start a new chain.
@@ -169,7 +178,7 @@ void MovieClip::enterFrame(int frame) {
             }
         }
     } depth{*this};
-    if (auto it = _timeline.actions.find(frame); it != _timeline.actions.end()) {
+    if (auto it = timeline().actions.find(frame); it != timeline().actions.end()) {
         runAction(it->second);
     }
     if (_runaway) {
@@ -210,8 +219,8 @@ void MovieClip::runAction(const FrameAction& action) {
 }
 
 void MovieClip::syncTimelineChildren() {
-    for (std::size_t i = 0; i < _timeline.children.size(); ++i) {
-        const TimelineChild& tc = _timeline.children[i];
+    for (std::size_t i = 0; i < timeline().children.size(); ++i) {
+        const TimelineChild& tc = timeline().children[i];
         DisplayPtr& inst = _timelineInstances[i];
         bool inRange = tc.from <= _frame && _frame <= tc.to;
         if (!inRange) {
@@ -254,7 +263,9 @@ void MovieClip::syncTimelineChildren() {
 
 Button::Button() : Button(Timeline{}) {}
 
-Button::Button(Timeline timeline) : MovieClip(std::move(timeline)) {
+Button::Button(Timeline timeline) : Button(prepare(std::move(timeline))) {}
+
+Button::Button(PreparedTimelinePtr timeline) : MovieClip(std::move(timeline)) {
     useHandCursor = true;
     buttonMode = true;
     stop();

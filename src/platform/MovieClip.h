@@ -34,6 +34,15 @@ struct Timeline {
     std::vector<TimelineChild> children;             // in depth order, below children added by code
 };
 
+// A timeline made ready to play: labels in frame order and the shapes of each frame put together once. The
+// clips of one drawn entry share it, so that making a clip copies none of its frames.
+struct PreparedTimeline {
+    Timeline timeline;
+    Shapes baseShapes;                 // the base graphics
+    std::map<int, Shapes> frameShapes; // the base graphics and the frame's own, for frames that add some
+};
+using PreparedTimelinePtr = std::shared_ptr<const PreparedTimeline>;
+
 // Entering a frame (by playback or by a goto to another frame) places and removes the timeline's children,
 // sets `graphics` to the base graphics plus the frame's (only in clips that draw per frame, so shapes that
 // code adds to other clips stay), then runs the frame's action and then its code script. A goto to the frame
@@ -46,17 +55,19 @@ public:
 
     MovieClip();                           // one empty frame
     explicit MovieClip(Timeline timeline); // shows frame 1, playing when it has more than one frame
+    explicit MovieClip(PreparedTimelinePtr timeline);
+    static PreparedTimelinePtr prepare(Timeline timeline);
     const char* kind() const override { return "clip"; }
 
     int currentFrame() const { return _frame; }
-    int totalFrames() const { return _timeline.totalFrames; }
+    int totalFrames() const { return _timeline->timeline.totalFrames; }
     // The label of the current frame or of the nearest earlier labelled frame; empty when none.
     std::string currentLabel() const;
     // The label placed exactly on the current frame; empty when none.
     std::string currentFrameLabel() const;
     // The frame a label names, or 0 when the clip has no such label.
     int frameOfLabel(const std::string& label) const;
-    const std::vector<std::pair<std::string, int>>& labels() const { return _timeline.labels; }
+    const std::vector<std::pair<std::string, int>>& labels() const { return _timeline->timeline.labels; }
 
     // Frame numbers are clamped to 1..totalFrames (frame 0 shows frame 1). A label that the clip lacks
     // changes nothing and returns false.
@@ -87,11 +98,9 @@ private:
     // Playback, counted on the tree: only a clip of more than one frame moves.
     void setPlaying(bool playing);
 
-    Timeline _timeline;
-    // The base graphics and, for each frame that adds its own, the two together: made once, shared by every
-    // entry of the frame.
-    Shapes _baseShapes;
-    std::map<int, Shapes> _frameShapes;
+    const Timeline& timeline() const { return _timeline->timeline; }
+
+    PreparedTimelinePtr _timeline;
     std::vector<DisplayPtr> _timelineInstances; // one slot per Timeline::children entry, empty when off
     std::map<int, std::function<void()>> _scripts;
     int _frame = 1;
@@ -109,6 +118,7 @@ class Button : public MovieClip {
 public:
     Button();
     explicit Button(Timeline timeline);
+    explicit Button(PreparedTimelinePtr timeline);
     const char* kind() const override { return "button"; }
     bool enabled = true;
 
