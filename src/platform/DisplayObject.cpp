@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 namespace vx {
 
@@ -289,17 +290,28 @@ DisplayPtr DisplayObject::find(const std::string& path) const {
     if (path.empty()) {
         return nullptr;
     }
+    // Steps are compared in place: pages look children up often enough for a copy per step to show.
     const DisplayObject* at = this;
-    DisplayPtr found;
+    const std::string_view rest(path);
     std::size_t start = 0;
     while (true) {
-        std::size_t slash = path.find('/', start);
-        found = at->childByName(
-            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (!found || slash == std::string::npos) {
-            return found;
+        const std::size_t slash = rest.find('/', start);
+        const std::string_view step =
+            rest.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const DisplayPtr* found = nullptr;
+        for (const auto& c : at->_children) {
+            if (c->name == step) {
+                found = &c;
+                break;
+            }
         }
-        at = found.get();
+        if (found == nullptr) {
+            return nullptr;
+        }
+        if (slash == std::string_view::npos) {
+            return *found;
+        }
+        at = found->get();
         start = slash + 1;
     }
 }

@@ -14,6 +14,12 @@ bool allDigits(const std::string& s) {
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+template <class T> const T* ofFrame(const std::vector<std::pair<int, T>>& list, int frame) {
+    auto it = std::lower_bound(list.begin(), list.end(), frame,
+                               [](const std::pair<int, T>& entry, int f) { return entry.first < f; });
+    return it != list.end() && it->first == frame ? &it->second : nullptr;
+}
+
 } // namespace
 
 MovieClip::MovieClip() : MovieClip(Timeline{}) {}
@@ -39,8 +45,9 @@ PreparedTimelinePtr MovieClip::prepare(Timeline timeline) {
     for (const auto& [frame, shapes] : t.frameGraphics) {
         std::vector<Shape> both = t.graphics;
         both.insert(both.end(), shapes.begin(), shapes.end());
-        prepared->frameShapes.emplace(frame, std::move(both));
+        prepared->frameShapes.emplace_back(frame, std::move(both));
     }
+    prepared->actions.assign(t.actions.begin(), t.actions.end());
     return prepared;
 }
 
@@ -157,9 +164,9 @@ void MovieClip::enterFrame(int frame) {
     auto self = weak_from_this().lock();
     _frame = frame;
     syncTimelineChildren();
-    if (const auto& frameShapes = _timeline->frameShapes; !frameShapes.empty()) {
-        auto it = frameShapes.find(frame);
-        graphics = it != frameShapes.end() ? it->second : _timeline->baseShapes;
+    if (!_timeline->frameShapes.empty()) {
+        const Shapes* own = ofFrame(_timeline->frameShapes, frame);
+        graphics = own ? *own : _timeline->baseShapes;
     }
     // Past the depth limit the whole outermost frame change runs no more actions or scripts: a limit on depth
     // alone would still let every level start a new chain.
@@ -178,8 +185,8 @@ void MovieClip::enterFrame(int frame) {
             }
         }
     } depth{*this};
-    if (auto it = timeline().actions.find(frame); it != timeline().actions.end()) {
-        runAction(it->second);
+    if (const FrameAction* action = ofFrame(_timeline->actions, frame)) {
+        runAction(*action);
     }
     if (_runaway) {
         return;

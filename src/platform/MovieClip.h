@@ -36,10 +36,14 @@ struct Timeline {
 
 // A timeline made ready to play: labels in frame order and the shapes of each frame put together once. The
 // clips of one drawn entry share it, so that making a clip copies none of its frames.
+// Frames that have something of their own are kept in frame order in flat lists, which a frame change
+// searches faster than a tree.
 struct PreparedTimeline {
     Timeline timeline;
-    Shapes baseShapes;                 // the base graphics
-    std::map<int, Shapes> frameShapes; // the base graphics and the frame's own, for frames that add some
+    Shapes baseShapes; // the base graphics
+    // The base graphics and the frame's own, for frames that add some.
+    std::vector<std::pair<int, Shapes>> frameShapes;
+    std::vector<std::pair<int, FrameAction>> actions;
 };
 using PreparedTimelinePtr = std::shared_ptr<const PreparedTimeline>;
 
