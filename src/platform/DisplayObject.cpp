@@ -59,9 +59,10 @@ bool shapeContains(const Shape& s, Point p) {
     return false;
 }
 
-std::vector<DisplayPtr>& snapshotStack() {
-    static thread_local std::vector<DisplayPtr> stack;
-    return stack;
+// Lists given back by ended snapshots, with their room.
+std::vector<std::vector<DisplayPtr>>& spareLists() {
+    static thread_local std::vector<std::vector<DisplayPtr>> spare;
+    return spare;
 }
 
 void collectSubtree(DisplayObject& o, std::vector<DisplayPtr>& out) {
@@ -93,34 +94,65 @@ void EnterFrameSignal::changed(bool wasEmpty) {
     }
 }
 
-DisplayObject::ChildSnapshot::ChildSnapshot(const DisplayObject& parent) {
-    auto& stack = snapshotStack();
-    _from = stack.size();
-    stack.insert(stack.end(), parent._children.begin(), parent._children.end());
-    _to = stack.size();
+DisplayObject::ChildSnapshot::ChildSnapshot(const DisplayObject& parent)
+    : _parent(&parent), _outer(parent._snapshots) {
+    parent._snapshots = this;
 }
 
 DisplayObject::ChildSnapshot::~ChildSnapshot() {
-    auto& stack = snapshotStack();
-    // Releasing the children may end objects, and ending an object never steps frames, so the stack is not
-    // touched while it shrinks.
-    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(_from), stack.end());
+    if (_parent != nullptr) {
+        // Snapshots of one parent end in the reverse order of their making: this is the newest.
+        _parent->_snapshots = _outer;
+    }
+    if (_kept) {
+        // Releasing the children may end objects, and ending an object never steps frames, so the pool is
+        // not touched meanwhile.
+        _children.clear();
+        spareLists().push_back(std::move(_children));
+    }
 }
 
-void DisplayObject::ChildSnapshot::advance(const DisplayObject* parent) const {
-    auto& stack = snapshotStack();
-    for (std::size_t i = _from; i < _to; ++i) {
-        // Indexed: a child's step grows the stack and may move it, but gives it back as it was.
-        DisplayObject* child = stack[i].get();
+void DisplayObject::ChildSnapshot::keep() {
+    if (_kept) {
+        return;
+    }
+    _kept = true;
+    auto& spare = spareLists();
+    if (!spare.empty()) {
+        _children = std::move(spare.back());
+        spare.pop_back();
+    }
+    _children.assign(_parent->_children.begin(), _parent->_children.end());
+}
+
+void DisplayObject::ChildSnapshot::advance(const DisplayObject* parent) {
+    for (std::size_t i = 0;; ++i) {
+        // Indexed, and the list chosen at every step: a child's step may make this snapshot keep its copy.
+        const std::vector<DisplayPtr>& list = _kept ? _children : parent->_children;
+        if (i >= list.size()) {
+            return;
+        }
+        DisplayObject* child = list[i].get();
         if (child->_parent == parent && child->_playingBelow > 0) {
             child->advanceFrame();
         }
     }
 }
 
+void DisplayObject::keepSnapshots() {
+    for (ChildSnapshot* s = _snapshots; s != nullptr; s = s->_outer) {
+        s->keep();
+    }
+}
+
 DisplayObject::DisplayObject() = default;
 
 DisplayObject::~DisplayObject() {
+    // A frame step still running over the children goes on over its copy, without the parent.
+    keepSnapshots();
+    for (ChildSnapshot* s = _snapshots; s != nullptr; s = s->_outer) {
+        s->_parent = nullptr;
+    }
     // Children that outlive their parent through other owners must not point back at it.
     for (const auto& c : _children) {
         c->_parent = nullptr;
@@ -187,6 +219,7 @@ void DisplayObject::addChildAt(const DisplayPtr& child, std::size_t index) {
     DisplayPtr keep = child;
     if (child->_parent == this) {
         // A new depth under the same parent: it never leaves the stage, so nobody hears of it.
+        keepSnapshots();
         _children.erase(_children.begin() + childIndex(child.get()));
         index = std::min(index, _children.size());
         _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), child);
@@ -200,6 +233,7 @@ void DisplayObject::addChildAt(const DisplayPtr& child, std::size_t index) {
         }
     }
     index = std::min(index, _children.size());
+    keepSnapshots();
     _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), child);
     child->_parent = this;
     if (child->_playingBelow + child->_listeningBelow > 0) {
@@ -226,6 +260,7 @@ void DisplayObject::removeChild(DisplayObject* child) {
     }
     DisplayPtr keep = *it;
     bool wasOnStage = onStage();
+    keepSnapshots();
     _children.erase(it);
     child->_parent = nullptr;
     if (child->_playingBelow + child->_listeningBelow > 0) {

@@ -39,6 +39,7 @@ InputInterface::InputInterface(std::vector<vx::ClipPtr> ctrlBtns, double stickTi
       _ctrlBtnsEnabled(2 * _ctrlBtns.size(), 0) {
     trace([&] { return "InputInterface->(ctrlBtns, stickTime: " + number(stickTime) + ")"; });
     _connections.resize(_ctrlBtns.size());
+    _lamps.resize(_ctrlBtns.size());
     for (int i = 0; i < buttonCount(); ++i) {
         const vx::ClipPtr& button = _ctrlBtns[static_cast<std::size_t>(i)];
         if (!button) {
@@ -47,6 +48,7 @@ InputInterface::InputInterface(std::vector<vx::ClipPtr> ctrlBtns, double stickTi
         if (auto label = childClip(button, "text_mc")) {
             label->gotoAndStop(i + 1);
         }
+        _lamps[static_cast<std::size_t>(i)] = childClip(button, "status_mc");
         // The button itself is the pointer target, so moving between its label and its lamp is no roll-out.
         button->mouseChildren = false;
         Connection& c = _connections[static_cast<std::size_t>(i)];
@@ -153,7 +155,13 @@ void InputInterface::updateCtrlBtns() {
 }
 
 void InputInterface::showLamp(int index, int frame) {
-    if (auto lamp = childClip(_ctrlBtns[static_cast<std::size_t>(index)], "status_mc")) {
+    const auto i = static_cast<std::size_t>(index);
+    vx::ClipPtr& lamp = _lamps[i];
+    // Found once; looked up again only when the button no longer holds it.
+    if (!lamp || lamp->parent() != _ctrlBtns[i].get()) {
+        lamp = childClip(_ctrlBtns[i], "status_mc");
+    }
+    if (lamp) {
         lamp->gotoAndStop(frame);
     }
 }
