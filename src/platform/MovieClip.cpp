@@ -14,7 +14,16 @@ bool allDigits(const std::string& s) {
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-template <class T> const T* ofFrame(const std::vector<std::pair<int, T>>& list, int frame) {
+template <class T>
+const T* ofFrame(const std::vector<std::pair<int, T>>& list, const PreparedTimeline& t, int frame,
+                 int PreparedTimeline::FrameIndex::*slot) {
+    if (!t.index.empty()) {
+        if (frame < 0 || static_cast<std::size_t>(frame) >= t.index.size()) {
+            return nullptr;
+        }
+        const int at = t.index[static_cast<std::size_t>(frame)].*slot;
+        return at < 0 ? nullptr : &list[static_cast<std::size_t>(at)].second;
+    }
     auto it = std::lower_bound(list.begin(), list.end(), frame,
                                [](const std::pair<int, T>& entry, int f) { return entry.first < f; });
     return it != list.end() && it->first == frame ? &it->second : nullptr;
@@ -48,6 +57,21 @@ PreparedTimelinePtr MovieClip::prepare(Timeline timeline) {
         prepared->frameShapes.emplace_back(frame, std::move(both));
     }
     prepared->actions.assign(t.actions.begin(), t.actions.end());
+    if (t.totalFrames <= PreparedTimeline::MAX_INDEXED_FRAMES) {
+        auto& index = prepared->index;
+        index.resize(static_cast<std::size_t>(t.totalFrames) + 1);
+        auto mark = [&index](int frame, int at, int PreparedTimeline::FrameIndex::*slot) {
+            if (frame >= 0 && static_cast<std::size_t>(frame) < index.size()) {
+                index[static_cast<std::size_t>(frame)].*slot = at;
+            }
+        };
+        for (std::size_t i = 0; i < prepared->frameShapes.size(); ++i) {
+            mark(prepared->frameShapes[i].first, static_cast<int>(i), &PreparedTimeline::FrameIndex::shapes);
+        }
+        for (std::size_t i = 0; i < prepared->actions.size(); ++i) {
+            mark(prepared->actions[i].first, static_cast<int>(i), &PreparedTimeline::FrameIndex::action);
+        }
+    }
     return prepared;
 }
 
@@ -165,7 +189,8 @@ void MovieClip::enterFrame(int frame) {
     _frame = frame;
     syncTimelineChildren();
     if (!_timeline->frameShapes.empty()) {
-        const Shapes* own = ofFrame(_timeline->frameShapes, frame);
+        const Shapes* own =
+            ofFrame(_timeline->frameShapes, *_timeline, frame, &PreparedTimeline::FrameIndex::shapes);
         graphics = own ? *own : _timeline->baseShapes;
     }
     // Past the depth limit the whole outermost frame change runs no more actions or scripts: a limit on depth
@@ -185,7 +210,8 @@ void MovieClip::enterFrame(int frame) {
             }
         }
     } depth{*this};
-    if (const FrameAction* action = ofFrame(_timeline->actions, frame)) {
+    if (const FrameAction* action =
+            ofFrame(_timeline->actions, *_timeline, frame, &PreparedTimeline::FrameIndex::action)) {
         runAction(*action);
     }
     if (_runaway) {

@@ -44,6 +44,14 @@ struct PreparedTimeline {
     // The base graphics and the frame's own, for frames that add some.
     std::vector<std::pair<int, Shapes>> frameShapes;
     std::vector<std::pair<int, FrameAction>> actions;
+    // For each frame of a clip of at most MAX_INDEXED_FRAMES, where its entries lie in the lists above (-1
+    // for none), so that a frame change finds them at once; longer clips search the lists.
+    static constexpr int MAX_INDEXED_FRAMES = 4096;
+    struct FrameIndex {
+        int shapes = -1;
+        int action = -1;
+    };
+    std::vector<FrameIndex> index;
 };
 using PreparedTimelinePtr = std::shared_ptr<const PreparedTimeline>;
 
