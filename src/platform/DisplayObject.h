@@ -55,6 +55,8 @@ public:
     void push_back(Shape shape) { own().push_back(std::move(shape)); }
     void clear() { _shapes.reset(); }
     const std::vector<Shape>& list() const { return _shapes ? *_shapes : none(); }
+    // Whether both are the very same shared list (or both none).
+    bool shares(const Shapes& other) const { return _shapes == other._shapes; }
 
 private:
     std::vector<Shape>& own();

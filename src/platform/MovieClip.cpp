@@ -184,14 +184,26 @@ std::string MovieClip::describe() const {
 }
 
 void MovieClip::enterFrame(int frame) {
-    // A script may drop the last owner of this clip; it must outlive its own frame change.
-    auto self = weak_from_this().lock();
+    // A script, an action or a handler of a child placed or removed may drop the last owner of this clip; it
+    // must outlive its own frame change. Held only where such code may run: most frames run none.
+    std::shared_ptr<DisplayObject> self;
+    auto hold = [this, &self] {
+        if (!self) {
+            self = weak_from_this().lock();
+        }
+    };
     _frame = frame;
-    syncTimelineChildren();
+    if (!timeline().children.empty()) {
+        hold();
+        syncTimelineChildren();
+    }
     if (!_timeline->frameShapes.empty()) {
         const Shapes* own =
             ofFrame(_timeline->frameShapes, *_timeline, frame, &PreparedTimeline::FrameIndex::shapes);
-        graphics = own ? *own : _timeline->baseShapes;
+        const Shapes& shown = own ? *own : _timeline->baseShapes;
+        if (!graphics.shares(shown)) {
+            graphics = shown;
+        }
     }
     // Past the depth limit the whole outermost frame change runs no more actions or scripts: a limit on depth
     // alone would still let every level start a new chain.
@@ -212,12 +224,14 @@ void MovieClip::enterFrame(int frame) {
     } depth{*this};
     if (const FrameAction* action =
             ofFrame(_timeline->actions, *_timeline, frame, &PreparedTimeline::FrameIndex::action)) {
+        hold();
         runAction(*action);
     }
     if (_runaway) {
         return;
     }
     if (auto it = _scripts.find(frame); it != _scripts.end()) {
+        hold();
         auto script = it->second; // the script may replace or remove itself
         script();
     }
