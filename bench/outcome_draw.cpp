@@ -21,19 +21,25 @@ constexpr double LOW_BUDGET = 0;       // spent: only losing candidates are take
 
 // The same draw as a straightforward tight loop, for the reference game's tables (no favoured columns, every
 // reel holds the scatter, no field bonus): the measure the template's draw is held against. It takes its
-// whole numbers from the generator by the pool's method, without the pool.
+// whole numbers straight from the generator by its integer range, with no pool and no virtual call.
 class TightDraw {
 public:
-    explicit TightDraw(const SlotRules& rules) : _engine(3), _t(rules.tables()), _strip(rules.strip()) {
-        _reels = _t.reels;
-        for (const std::vector<int>& row : _t.payTable) {
+    explicit TightDraw(const SlotRules& rules) : _engine(3), _strip(rules.strip()) {
+        const SlotRules::Tables& t = rules.tables();
+        _reels = t.reels;
+        _wild = t.wildSlotIndex;
+        _scatter = t.bonusSlotIndex;
+        _wildMultiplier = t.wildMultiplier;
+        _nullSlotsDivisor = t.nullSlotsDivisor;
+        _reach = static_cast<int>(_strip.size()) - t.bonusSlotAdd;
+        for (const std::vector<int>& row : t.payTable) {
             for (int length = 0; length < _reels; ++length) {
                 _pays.push_back(length < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(length)]
                                                                       : 0);
             }
         }
-        _lines = static_cast<int>(_t.payLines.size());
-        for (const std::vector<int>& line : _t.payLines) {
+        _lines = static_cast<int>(t.payLines.size());
+        for (const std::vector<int>& line : t.payLines) {
             for (int reel = 0; reel < _reels; ++reel) {
                 _lineCells.push_back(reel * SlotRules::ROWS + line[static_cast<std::size_t>(reel)]);
             }
@@ -43,12 +49,12 @@ public:
     // One paid spin at bet 1 on every line; returns the candidates drawn.
     int decide(double percentage, double maxWin, int denomination) {
         const double p = _engine.unit();
-        if (p < 1 - percentage / _t.nullSlotsDivisor) {
+        if (p < 1 - percentage / _nullSlotsDivisor) {
             losingField();
             return 0;
         }
         for (int candidate = 1; candidate <= SlotRules::MAX_CANDIDATES; ++candidate) {
-            drawField(static_cast<int>(_strip.size()) - _t.bonusSlotAdd);
+            drawField();
             if (static_cast<double>(fieldWin(_lines) * denomination) <= maxWin) {
                 return candidate;
             }
@@ -60,17 +66,16 @@ public:
     const int* field() const { return _field.data(); }
 
 private:
-    std::uint32_t below(std::uint32_t n) {
-        return vx::belowOnGrid([this] { return _engine.unit(); }, n);
-    }
+    std::uint32_t below(std::uint32_t n) { return _engine.below(n); }
 
-    void drawField(int symbols) {
+    void drawField() {
+        const auto symbols = static_cast<std::uint32_t>(_reach);
         for (int reel = 0; reel < _reels; ++reel) {
             std::array<int, 3> drawn{};
             for (int i = 0; i < 3; ++i) {
                 int symbol = 0;
                 do {
-                    symbol = _strip[below(static_cast<std::uint32_t>(symbols))];
+                    symbol = _strip[below(symbols)];
                 } while ((i > 0 && drawn[0] == symbol) || (i > 1 && drawn[1] == symbol));
                 drawn[static_cast<std::size_t>(i)] = symbol;
             }
@@ -86,14 +91,14 @@ private:
 
     void losingField() {
         do {
-            drawField(static_cast<int>(_strip.size()) - _t.bonusSlotAdd);
+            drawField();
         } while (fieldWin(_lines) != 0);
     }
 
     int fieldWin(int lines) const {
         int total = 0;
-        const int wild = _t.wildSlotIndex;
-        const int scatter = _t.bonusSlotIndex;
+        const int wild = _wild;
+        const int scatter = _scatter;
         for (int l = 0; l < lines; ++l) {
             const int* cells = &_lineCells[static_cast<std::size_t>(l * _reels)];
             int symbol = _field[static_cast<std::size_t>(cells[0])];
@@ -104,11 +109,11 @@ private:
                     const int cell = _field[static_cast<std::size_t>(cells[length - 1])];
                     if (symbol == wild && cell != wild) {
                         symbol = cell;
-                        multi = _t.wildMultiplier;
+                        multi = _wildMultiplier;
                     } else if (cell != wild && cell != symbol) {
                         break;
                     } else if (cell == wild) {
-                        multi = _t.wildMultiplier;
+                        multi = _wildMultiplier;
                     }
                 }
                 if (symbol != scatter) {
@@ -130,9 +135,13 @@ private:
     }
 
     vx::Xoshiro256 _engine;
-    const SlotRules::Tables& _t;
     const std::vector<int>& _strip;
     int _reels = 5;
+    int _wild = -1;
+    int _scatter = -1;
+    int _wildMultiplier = 1;
+    double _nullSlotsDivisor = 100;
+    int _reach = 0;
     int _lines = 9;
     std::vector<int> _pays;
     std::vector<int> _lineCells;

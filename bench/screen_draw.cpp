@@ -129,7 +129,7 @@ void drawFrames(benchmark::State& state, HeadlessTerminal& terminal, bool whole,
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     {
-        vx::Renderer renderer(sdl, fonts, true);
+        vx::Renderer renderer(sdl, fonts, true, surface);
         // The first frame fills the text and glyph caches.
         renderer.draw(terminal.stage());
         std::int64_t counted = 0;

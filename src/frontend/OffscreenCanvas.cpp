@@ -41,7 +41,7 @@ void OffscreenCanvas::resize(int width, int height) {
         release();
         throw std::runtime_error("cannot start the software renderer: " + why);
     }
-    _renderer = std::make_unique<Renderer>(_sdl, _fonts, true);
+    _renderer = std::make_unique<Renderer>(_sdl, _fonts, true, _surface);
 }
 
 void OffscreenCanvas::draw(const Stage& stage) {

@@ -3,6 +3,7 @@
 #include "frontend/Renderer.h"
 
 #include "frontend/FontCache.h"
+#include "frontend/SurfaceFill.h"
 #include "platform/DisplayObject.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"
@@ -17,8 +18,15 @@ namespace vx {
 
 namespace {
 
+// std::lround without the library call: halves away from zero.
 int px(double v) {
-    return static_cast<int>(std::lround(v));
+    if (!(std::abs(v) < 1e9)) {
+        return static_cast<int>(std::lround(v));
+    }
+    auto whole = static_cast<long>(v);
+    const double rest = v - static_cast<double>(whole);
+    whole += rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0;
+    return static_cast<int>(whole);
 }
 
 // Rounds both edges, so that shapes that touch in the tree touch on screen.
@@ -89,11 +97,6 @@ bool empty(const SDL_Rect& r) {
     return r.w <= 0 || r.h <= 0;
 }
 
-bool covers(const SDL_Rect& outer, const SDL_Rect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
-}
-
 bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
@@ -140,6 +143,18 @@ constexpr double MAX_DIRTY_SHARE = 0.6;
 // How far the comparison of two frames looks ahead for a step that came or went.
 constexpr std::size_t LOOK_AHEAD = 48;
 
+// Adds a row to the rects from `first` on, as one taller rect with the row above when it has the same span.
+void addRow(std::vector<SDL_Rect>& rects, std::size_t first, const SDL_Rect& row) {
+    if (rects.size() > first) {
+        SDL_Rect& last = rects.back();
+        if (last.x == row.x && last.w == row.w && last.y + last.h == row.y) {
+            last.h += row.h;
+            return;
+        }
+    }
+    rects.push_back(row);
+}
+
 void outline(std::vector<SDL_Rect>& out, const SDL_Rect& r, int wx, int wy) {
     if (r.w <= 0 || r.h <= 0) {
         return;
@@ -156,8 +171,9 @@ void outline(std::vector<SDL_Rect>& out, const SDL_Rect& r, int wx, int wy) {
 
 } // namespace
 
-Renderer::Renderer(SDL_Renderer* target, FontCache& fonts, bool keepsPixels)
-    : _sdl(target), _fonts(fonts), _keepsPixels(keepsPixels) {}
+Renderer::Renderer(SDL_Renderer* target, FontCache& fonts, bool keepsPixels, SDL_Surface* surface)
+    : _sdl(target), _fonts(fonts), _keepsPixels(keepsPixels || surface != nullptr),
+      _surface(SurfaceFill::writable(surface) ? surface : nullptr) {}
 
 Renderer::~Renderer() {
     for (auto& e : _fields) {
@@ -193,10 +209,9 @@ bool Renderer::draw(const Stage& stage, double scale, double offsetX, double off
 
     _occluders.clear();
     for (std::size_t i = 0; i < _now.steps.size(); ++i) {
-        const Step& step = _now.steps[i];
-        if (step.kind == Step::Kind::Fill && !step.blend &&
-            pixelCount(intersect(step.rect, step.clip)) >= OCCLUDER_AREA) {
-            _occluders.push_back(i);
+        const SDL_Rect solid = solidPart(_now.steps[i]);
+        if (pixelCount(solid) >= OCCLUDER_AREA) {
+            _occluders.push_back({i, solid});
         }
     }
     _filled = 0;
@@ -210,7 +225,8 @@ bool Renderer::draw(const Stage& stage, double scale, double offsetX, double off
         }
         partial = partial && _keepsPixels;
     }
-    // Whoever drew on the target last may have left another mode.
+    // Whoever drew on the target last may have left another mode, or commands not yet carried out.
+    SDL_RenderFlush(_sdl);
     _blend = SDL_BLENDMODE_NONE;
     SDL_SetRenderDrawBlendMode(_sdl, _blend);
     _applied = {0, 0, -1, -1};
@@ -304,41 +320,68 @@ void Renderer::addSpans(const Shape& shape, const Rect& box, double sx, double s
     int bottom = std::min(px(box.y + box.height), px(clip.y + clip.height));
     const std::size_t first = _now.rects.size();
     _spans.clear();
+    _rightSpans.clear();
+    const double innerRx = std::max(0.0, rx - wx);
+    const double innerRy = std::max(0.0, ry - wy);
+    // Rows between a rounded rectangle's corners all have the spans of the row above, reused uncomputed.
+    auto straight = [](const Rect& r, double cx, double cy, double y) {
+        return y >= r.y && y < r.y + r.height &&
+               !(cx > 0 && cy > 0 && (y < r.y + cy || y > r.y + r.height - cy));
+    };
+    bool lastStraight = false;
+    bool shows = false;
+    bool hasInner = false;
+    int pl = 0;
+    int pr = 0;
+    int pil = 0;
+    int pir = 0;
     for (int row = top; row < bottom; ++row) {
         double y = row + 0.5;
-        double l = 0;
-        double r = 0;
-        if (!spanAt(ellipse, box, rx, ry, y, l, r)) {
-            continue;
+        const bool isStraight =
+            !ellipse && straight(box, rx, ry, y) && (!stroked || straight(inner, innerRx, innerRy, y));
+        if (!isStraight || !lastStraight) {
+            double l = 0;
+            double r = 0;
+            shows = spanAt(ellipse, box, rx, ry, y, l, r) && px(r) > px(l);
+            if (shows) {
+                pl = px(l);
+                pr = px(r);
+            }
+            if (shows && stroked) {
+                double il = 0;
+                double ir = 0;
+                hasInner = spanAt(ellipse, inner, innerRx, innerRy, y, il, ir);
+                if (hasInner) {
+                    pil = std::clamp(px(il), pl, pr);
+                    pir = std::clamp(px(ir), pil, pr);
+                }
+            }
         }
-        int pl = px(l);
-        int pr = px(r);
-        if (pr <= pl) {
+        lastStraight = isStraight;
+        if (!shows) {
             continue;
         }
         if (filled) {
-            _now.rects.push_back({pl, row, pr - pl, 1});
+            addRow(_now.rects, first, {pl, row, pr - pl, 1});
         }
         if (stroked) {
-            double il = 0;
-            double ir = 0;
-            if (spanAt(ellipse, inner, std::max(0.0, rx - wx), std::max(0.0, ry - wy), y, il, ir)) {
-                int pil = std::clamp(px(il), pl, pr);
-                int pir = std::clamp(px(ir), pil, pr);
+            if (hasInner) {
                 if (pil > pl) {
-                    _spans.push_back({pl, row, pil - pl, 1});
+                    addRow(_spans, 0, {pl, row, pil - pl, 1});
                 }
                 if (pr > pir) {
-                    _spans.push_back({pir, row, pr - pir, 1});
+                    addRow(_rightSpans, 0, {pir, row, pr - pir, 1});
                 }
             } else {
-                _spans.push_back({pl, row, pr - pl, 1});
+                addRow(_spans, 0, {pl, row, pr - pl, 1});
             }
         }
     }
     addRows(first, shape.fill, alpha);
     const std::size_t strokeFirst = _now.rects.size();
+    // The left and right sides of the outline touch no pixel twice, so they may follow each other.
     _now.rects.insert(_now.rects.end(), _spans.begin(), _spans.end());
+    _now.rects.insert(_now.rects.end(), _rightSpans.begin(), _rightSpans.end());
     addRows(strokeFirst, shape.stroke, alpha);
 }
 
@@ -664,51 +707,149 @@ bool Renderer::diff() {
     return static_cast<double>(total) <= MAX_DIRTY_SHARE * static_cast<double>(pixelCount(_output));
 }
 
-bool Renderer::hidden(std::size_t from, const SDL_Rect& region) const {
-    for (auto it = std::lower_bound(_occluders.begin(), _occluders.end(), from); it != _occluders.end();
-         ++it) {
-        const Step& o = _now.steps[*it];
-        if (covers(intersect(o.rect, o.clip), region)) {
-            return true;
+SDL_Rect Renderer::solidPart(const Step& step) const {
+    if (step.blend) {
+        return {0, 0, 0, 0};
+    }
+    if (step.kind == Step::Kind::Fill) {
+        return intersect(step.rect, step.clip);
+    }
+    if (step.kind != Step::Kind::Rows) {
+        return {0, 0, 0, 0};
+    }
+    // A round shape's rows: the longest run of rows of one span, such as the straight middle of a rounded
+    // rectangle.
+    SDL_Rect best{0, 0, 0, 0};
+    SDL_Rect run{0, 0, 0, 0};
+    for (std::uint32_t i = 0; i < step.count; ++i) {
+        const SDL_Rect& r = _now.rects[step.first + i];
+        if (empty(r)) {
+            run = {0, 0, 0, 0};
+            continue;
+        }
+        if (!empty(run) && r.x == run.x && r.w == run.w && r.y == run.y + run.h) {
+            run.h += r.h;
+        } else {
+            run = r;
+        }
+        if (pixelCount(run) > pixelCount(best)) {
+            best = run;
         }
     }
-    return false;
+    return intersect(best, step.clip);
+}
+
+void Renderer::visible(std::size_t from, const SDL_Rect& reach) {
+    // Past this many pieces the rest is drawn whole, which later steps then cover.
+    constexpr std::size_t MAX_PIECES = 96;
+    _pieces.assign(1, reach);
+    auto it = std::lower_bound(_occluders.begin(), _occluders.end(), from,
+                               [](const Occluder& o, std::size_t step) { return o.step < step; });
+    for (; it != _occluders.end() && !_pieces.empty() && _pieces.size() <= MAX_PIECES; ++it) {
+        const SDL_Rect& o = it->rect;
+        if (empty(intersect(o, reach))) {
+            continue;
+        }
+        _cut.clear();
+        for (const SDL_Rect& p : _pieces) {
+            const SDL_Rect c = intersect(p, o);
+            if (empty(c)) {
+                _cut.push_back(p);
+                continue;
+            }
+            if (c.y > p.y) {
+                _cut.push_back({p.x, p.y, p.w, c.y - p.y});
+            }
+            if (c.y + c.h < p.y + p.h) {
+                _cut.push_back({p.x, c.y + c.h, p.w, p.y + p.h - c.y - c.h});
+            }
+            if (c.x > p.x) {
+                _cut.push_back({p.x, c.y, c.x - p.x, c.h});
+            }
+            if (c.x + c.w < p.x + p.w) {
+                _cut.push_back({c.x + c.w, c.y, p.x + p.w - c.x - c.w, c.h});
+            }
+        }
+        std::swap(_pieces, _cut);
+    }
 }
 
 void Renderer::paint(const SDL_Rect& region) {
-    if (!hidden(0, region)) {
-        applyClip(region);
-        setBlend(SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_sdl, static_cast<Uint8>(BACKGROUND >> 16),
-                               static_cast<Uint8>(BACKGROUND >> 8), static_cast<Uint8>(BACKGROUND),
-                               SDL_ALPHA_OPAQUE);
-        SDL_RenderFillRect(_sdl, &region);
-        _filled += static_cast<std::uint64_t>(pixelCount(region));
+    static const Step background = [] {
+        Step b;
+        b.r = static_cast<Uint8>(BACKGROUND >> 16);
+        b.g = static_cast<Uint8>(BACKGROUND >> 8);
+        b.b = static_cast<Uint8>(BACKGROUND);
+        b.a = SDL_ALPHA_OPAQUE;
+        return b;
+    }();
+    visible(0, region);
+    if (!_pieces.empty()) {
+        _batch.clear();
+        fillPieces(region, background, _filled);
+        if (_surface == nullptr) {
+            applyClip(region);
+            setBlend(SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_sdl, background.r, background.g, background.b, background.a);
+            SDL_RenderFillRects(_sdl, _batch.data(), static_cast<int>(_batch.size()));
+        }
     }
     for (std::size_t i = 0; i < _now.steps.size(); ++i) {
         const Step& step = _now.steps[i];
         const SDL_Rect reach = intersect(step.bounds, region);
-        if (empty(reach) || hidden(i + 1, reach)) {
+        if (empty(reach)) {
             continue;
         }
-        paintStep(step, region);
-        _filled += static_cast<std::uint64_t>(pixelCount(reach));
+        visible(i + 1, reach);
+        if (_pieces.empty()) {
+            continue;
+        }
+        _filled += paintStep(step, region);
         ++_drawnSteps;
     }
 }
 
-void Renderer::paintStep(const Step& step, const SDL_Rect& region) {
+void Renderer::fillPieces(const SDL_Rect& rect, const Step& step, std::uint64_t& filled) {
+    const SDL_Rect r = touched(rect);
+    for (const SDL_Rect& p : _pieces) {
+        const SDL_Rect c = intersect(r, p);
+        if (empty(c)) {
+            continue;
+        }
+        filled += static_cast<std::uint64_t>(pixelCount(c));
+        if (_surface == nullptr) {
+            _batch.push_back(c);
+        } else if (step.blend) {
+            SurfaceFill::blend(_surface, c, step.r, step.g, step.b, step.a);
+        } else {
+            SurfaceFill::fill(_surface, c, step.r, step.g, step.b);
+        }
+    }
+}
+
+std::uint64_t Renderer::paintStep(const Step& step, const SDL_Rect& region) {
+    std::uint64_t filled = 0;
+    if (step.kind == Step::Kind::Fill || step.kind == Step::Kind::Rows) {
+        _batch.clear();
+        if (step.kind == Step::Kind::Fill) {
+            fillPieces(step.rect, step, filled);
+        } else {
+            for (std::uint32_t i = 0; i < step.count; ++i) {
+                fillPieces(_now.rects[step.first + i], step, filled);
+            }
+        }
+        if (_surface == nullptr && !_batch.empty()) {
+            applyClip(intersect(step.clip, region));
+            setBlend(step.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_sdl, step.r, step.g, step.b, step.a);
+            SDL_RenderFillRects(_sdl, _batch.data(), static_cast<int>(_batch.size()));
+        }
+        return filled;
+    }
     applyClip(intersect(step.clip, region));
     switch (step.kind) {
     case Step::Kind::Fill:
-        setBlend(step.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_sdl, step.r, step.g, step.b, step.a);
-        SDL_RenderFillRect(_sdl, &step.rect);
-        break;
     case Step::Kind::Rows:
-        setBlend(step.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_sdl, step.r, step.g, step.b, step.a);
-        SDL_RenderFillRects(_sdl, _now.rects.data() + step.first, static_cast<int>(step.count));
         break;
     case Step::Kind::Geometry:
         setBlend(SDL_BLENDMODE_BLEND);
@@ -721,6 +862,11 @@ void Renderer::paintStep(const Step& step, const SDL_Rect& region) {
         SDL_RenderCopy(_sdl, step.texture, nullptr, &step.rect);
         break;
     }
+    if (_surface != nullptr) {
+        // What SDL draws must be on the surface before the next fill writes there.
+        SDL_RenderFlush(_sdl);
+    }
+    return static_cast<std::uint64_t>(pixelCount(intersect(step.bounds, region)));
 }
 
 void Renderer::applyClip(const SDL_Rect& r) {

@@ -35,8 +35,11 @@ public:
     static constexpr double TEXT_GUTTER = 2;
 
     // The renderer and the fonts must outlive this object. A target that keeps its pixels from one frame to
-    // the next (a surface in memory) is drawn again only where the picture changes.
-    Renderer(SDL_Renderer* target, FontCache& fonts, bool keepsPixels = false);
+    // the next (a surface in memory) is drawn again only where the picture changes. Given the surface that a
+    // software renderer draws on, fills are written straight into its pixels (the same pixels, far faster);
+    // the surface then keeps its pixels.
+    Renderer(SDL_Renderer* target, FontCache& fonts, bool keepsPixels = false,
+             SDL_Surface* surface = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -53,7 +56,8 @@ public:
     std::size_t cachedTextures() const { return _fields.size() + _labels.size(); }
     // Text textures built so far; a frame that changes no text builds none.
     std::uint64_t textureBuilds() const { return _builds; }
-    // Output pixels that the last draw filled or copied (counting each step), and the steps it drew.
+    // Output pixels that the last draw filled or copied (counting each step; a text or a slanted line counts
+    // its box), and the steps it drew.
     std::uint64_t lastFilledPixels() const { return _filled; }
     std::size_t lastSteps() const { return _drawnSteps; }
 
@@ -122,11 +126,17 @@ private:
     bool diff();
     bool sameStep(const Step& before, const Step& after) const;
     void markDirty(SDL_Rect r);
-    // Draws the frame's steps within the region, on the background, leaving out what an opaque fill hides.
+    // Draws the frame's steps within the region, on the background, each only where no later opaque fill
+    // hides it.
     void paint(const SDL_Rect& region);
-    void paintStep(const Step& step, const SDL_Rect& region);
-    // Whether an opaque fill from step `from` on covers the whole region.
-    bool hidden(std::size_t from, const SDL_Rect& region) const;
+    // Draws the step within the region, where _pieces says it shows; returns the pixels it filled.
+    std::uint64_t paintStep(const Step& step, const SDL_Rect& region);
+    void fillPieces(const SDL_Rect& rect, const Step& step, std::uint64_t& filled);
+    // The parts of `reach` that no opaque fill from step `from` on covers, into _pieces (at worst more than
+    // those parts, never less).
+    void visible(std::size_t from, const SDL_Rect& reach);
+    // The largest rect that an opaque step fills whole; empty when it has none.
+    SDL_Rect solidPart(const Step& step) const;
     void applyClip(const SDL_Rect& clip);
     void setBlend(SDL_BlendMode mode);
     static void destroy(TextEntry& entry);
@@ -151,9 +161,18 @@ private:
     std::size_t _drawnSteps = 0;
     Frame _now;
     Frame _last;
-    std::vector<std::size_t> _occluders; // opaque fills of _now large enough to hide others
+    struct Occluder {
+        std::size_t step = 0;
+        SDL_Rect rect{};
+    };
+    SDL_Surface* _surface = nullptr;
+    std::vector<Occluder> _occluders; // opaque parts of _now's steps, large enough to hide others
+    std::vector<SDL_Rect> _pieces;
+    std::vector<SDL_Rect> _cut;
+    std::vector<SDL_Rect> _batch; // fills for the SDL renderer, when it draws them
     std::vector<SDL_Rect> _dirty;
     std::vector<SDL_Rect> _spans;
+    std::vector<SDL_Rect> _rightSpans;
     std::string _key;
     std::unordered_map<const TextField*, TextEntry> _fields;
     std::unordered_map<std::string, TextEntry> _labels;

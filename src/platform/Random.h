@@ -43,10 +43,10 @@ template <class Draw> std::uint32_t belowOnGrid(Draw&& draw, std::uint32_t n) {
 
 // Lemire's multiply-and-shift range on 32-bit words from `draw`: unbiased, with a division and a further
 // word only in the rare case near a boundary (fewer than n in 2^32).
-template <class Draw> std::uint32_t lemireBelow(Draw&& draw, std::uint32_t n) {
+template <class Draw> [[gnu::always_inline]] inline std::uint32_t lemireBelow(Draw&& draw, std::uint32_t n) {
     std::uint64_t m = static_cast<std::uint64_t>(draw()) * n;
     auto low = static_cast<std::uint32_t>(m);
-    if (low < n) {
+    if (low < n) [[unlikely]] {
         const std::uint32_t limit = static_cast<std::uint32_t>(-n) % n;
         while (low < limit) {
             m = static_cast<std::uint64_t>(draw()) * n;
@@ -87,7 +87,7 @@ private:
     std::uint64_t _s[4];
 };
 
-class SystemRandom : public RandomSource {
+class SystemRandom final : public RandomSource {
 public:
     SystemRandom(); // seeded from the system's entropy
     explicit SystemRandom(std::uint64_t seed);

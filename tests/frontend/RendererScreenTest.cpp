@@ -1,13 +1,16 @@
 // A canvas that keeps its picture and draws again only what changed agrees pixel for pixel with a new
-// canvas, frame by frame through a real game screen's spin and win.
+// canvas, frame by frame through a real game screen's spin and win; and fills written straight into the
+// picture agree with those the software renderer makes itself.
 #include "frontend/FontCache.h"
 #include "frontend/OffscreenCanvas.h"
+#include "frontend/Renderer.h"
 #include "games/template/SlotGameHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -20,6 +23,11 @@ TEST(RendererScreen, AKeptPictureFollowsASpinAndItsWinPixelForPixel) {
     h.openFromLobby();
     h->advance(1000);
     kept.draw(h->stage());
+    SDL_Surface* bySdl =
+        SDL_CreateRGBSurfaceWithFormat(0, kept.width(), kept.height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(bySdl);
+    ASSERT_NE(software, nullptr) << SDL_GetError();
+    auto sdlFills = std::make_unique<vx::Renderer>(software, fonts, true);
     // Three of a kind on the middle row, so that the win is shown after the reels land.
     SlotRules::Field field = quietField();
     field[1] = field[4] = field[7] = 3;
@@ -40,7 +48,15 @@ TEST(RendererScreen, AKeptPictureFollowsASpinAndItsWinPixelForPixel) {
         const std::size_t n = static_cast<std::size_t>(fresh.surface()->pitch / 4) * fresh.height();
         const auto differ = std::mismatch(a, a + n, b);
         ASSERT_EQ(differ.first, a + n) << "step " << step << ", pixel " << (differ.first - a);
+        sdlFills->draw(h->stage());
+        SDL_RenderPresent(software);
+        const auto* c = static_cast<const std::uint32_t*>(bySdl->pixels);
+        const auto byRenderer = std::mismatch(c, c + n, b);
+        ASSERT_EQ(byRenderer.first, c + n) << "step " << step << ", pixel " << (byRenderer.first - c);
     }
+    sdlFills.reset();
+    SDL_DestroyRenderer(software);
+    SDL_FreeSurface(bySdl);
     EXPECT_GT(partial, 30u) << "most frames of a spin fill less than the whole picture";
 }
 

@@ -344,4 +344,35 @@ TEST_F(RendererTest, AnUnchangedPictureDrawsNothingAndHiddenFillsAreLeftOut) {
     SDL_FreeSurface(surface);
 }
 
+TEST_F(RendererTest, WhatSeveralLaterOpaqueShapesHideTogetherIsLeftOut) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        vx::Renderer renderer(sdl, fonts, true, surface);
+        auto under = add(stage, {shape(Shape::Kind::Rect, {0, 0, 200, 100}, WHITE)});
+        auto halves = add(stage, {shape(Shape::Kind::Rect, {0, 0, 100, 100}, RED),
+                                  shape(Shape::Kind::Rect, {100, 0, 100, 100}, 0xFF0000FF)});
+        renderer.draw(stage);
+        EXPECT_EQ(renderer.lastSteps(), 2u) << "neither half hides the white fill alone";
+        EXPECT_EQ(renderer.lastFilledPixels(), 200u * 100);
+
+        // A rounded rectangle hides what lies under its straight middle, and only there.
+        halves->removeFromParent();
+        under->graphics[0].rect = {20, 40, 160, 20};
+        Shape round = shape(Shape::Kind::RoundRect, {0, 0, 200, 100}, RED);
+        round.radius = 10;
+        add(stage, {round});
+        renderer.invalidate();
+        renderer.draw(stage);
+        EXPECT_EQ(renderer.lastSteps(), 1u) << "the white fill lies under the straight middle";
+        vx::OffscreenCanvas check{fonts};
+        check.draw(stage);
+        EXPECT_EQ(hex(check.pixel(100, 50)), hex(RED));
+        EXPECT_EQ(hex(check.pixel(0, 0)), hex(BLACK));
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
 } // namespace

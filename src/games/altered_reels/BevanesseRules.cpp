@@ -12,4 +12,4 @@ SlotRules::Tables BevanesseRules::stagedRevealTables() {
     return t;
 }
 
-BevanesseRules::BevanesseRules() : SlotRules("Bevanesse", stagedRevealTables()) {}
+BevanesseRules::BevanesseRules() : SlotRules("Bevanesse", stagedRevealTables(), StepsOf<BevanesseRules>{}) {}

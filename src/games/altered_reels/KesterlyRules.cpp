@@ -41,7 +41,7 @@ const KesterlyRules& KesterlyRules::instance() {
     return rules;
 }
 
-KesterlyRules::KesterlyRules() : SlotRules("Kesterly", kesterlyTables()) {}
+KesterlyRules::KesterlyRules() : SlotRules("Kesterly", kesterlyTables(), StepsOf<KesterlyRules>{}) {}
 
 SlotRules::Column KesterlyRules::drawColumn(int, int freeGamesTotal, bool plain) const {
     Column drawn{};

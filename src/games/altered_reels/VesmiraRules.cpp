@@ -8,4 +8,5 @@ const VesmiraRules& VesmiraRules::instance() {
     return rules;
 }
 
-VesmiraRules::VesmiraRules() : SlotRules("Vesmira", BevanesseRules::stagedRevealTables()) {}
+VesmiraRules::VesmiraRules()
+    : SlotRules("Vesmira", BevanesseRules::stagedRevealTables(), StepsOf<VesmiraRules>{}) {}

@@ -30,4 +30,4 @@ SlotRules::Tables brayloftTables() {
 
 } // namespace
 
-BrayloftRules::BrayloftRules() : SlotRules("Brayloft", brayloftTables()) {}
+BrayloftRules::BrayloftRules() : SlotRules("Brayloft", brayloftTables(), StepsOf<BrayloftRules>{}) {}

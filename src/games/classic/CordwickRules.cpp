@@ -8,4 +8,5 @@ const CordwickRules& CordwickRules::instance() {
     return rules;
 }
 
-CordwickRules::CordwickRules() : SlotRules("Cordwick", CrimblyRules::familyTables()) {}
+CordwickRules::CordwickRules()
+    : SlotRules("Cordwick", CrimblyRules::familyTables(), StepsOf<CordwickRules>{}) {}

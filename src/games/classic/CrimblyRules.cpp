@@ -13,4 +13,4 @@ SlotRules::Tables CrimblyRules::familyTables() {
                               {5, 40, 40, 40, 40, 60, 200, 750}, {6, 7}, 121);
 }
 
-CrimblyRules::CrimblyRules() : SlotRules("Crimbly", familyTables()) {}
+CrimblyRules::CrimblyRules() : SlotRules("Crimbly", familyTables(), StepsOf<CrimblyRules>{}) {}

@@ -11,4 +11,5 @@ const FembrilRules& FembrilRules::instance() {
 FembrilRules::FembrilRules()
     : SlotRules("Fembril",
                 three_reel::tables({30, 30, 30, 30, 16, 16, 15, 12, 11}, {100, 100, 100, 100, 0, 0, 0, 0, 0},
-                                   {40, 40, 40, 40, 80, 80, 100, 200, 300}, {sevenSlotIndex}, 103)) {}
+                                   {40, 40, 40, 40, 80, 80, 100, 200, 300}, {sevenSlotIndex}, 103),
+                StepsOf<FembrilRules>{}) {}

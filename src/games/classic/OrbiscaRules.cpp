@@ -41,7 +41,7 @@ SlotRules::Tables orbiscaTables() {
 
 } // namespace
 
-OrbiscaRules::OrbiscaRules() : SlotRules("Orbisca", orbiscaTables()) {}
+OrbiscaRules::OrbiscaRules() : SlotRules("Orbisca", orbiscaTables(), StepsOf<OrbiscaRules>{}) {}
 
 int OrbiscaRules::paidSlotsIndex(const LineWin& win) {
     for (std::size_t i = 0; i < paidSlots.size(); ++i) {

@@ -8,4 +8,5 @@ const PlinkettRules& PlinkettRules::instance() {
     return rules;
 }
 
-PlinkettRules::PlinkettRules() : SlotRules("Plinkett", CrimblyRules::familyTables()) {}
+PlinkettRules::PlinkettRules()
+    : SlotRules("Plinkett", CrimblyRules::familyTables(), StepsOf<PlinkettRules>{}) {}

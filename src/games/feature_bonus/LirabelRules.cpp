@@ -36,7 +36,7 @@ const LirabelRules& LirabelRules::instance() {
     return rules;
 }
 
-LirabelRules::LirabelRules() : SlotRules("Lirabel", lirabelTables()) {}
+LirabelRules::LirabelRules() : SlotRules("Lirabel", lirabelTables(), StepsOf<LirabelRules>{}) {}
 
 int LirabelRules::getRandomSlot(const std::vector<int>& exclude, bool plain) {
     return instance().drawSlot(exclude, 0, plain);

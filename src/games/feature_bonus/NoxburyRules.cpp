@@ -45,7 +45,7 @@ const NoxburyRules& NoxburyRules::instance() {
     return rules;
 }
 
-NoxburyRules::NoxburyRules() : SlotRules("Noxbury", noxburyTables()) {
+NoxburyRules::NoxburyRules() : SlotRules("Noxbury", noxburyTables(), StepsOf<NoxburyRules>{}) {
     for (std::size_t symbol = 0; symbol < WEIGHTS.size(); ++symbol) {
         _strip.insert(_strip.end(), static_cast<std::size_t>(WEIGHTS[symbol]), static_cast<int>(symbol));
     }

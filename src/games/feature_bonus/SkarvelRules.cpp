@@ -43,7 +43,7 @@ const SkarvelRules& SkarvelRules::instance() {
     return rules;
 }
 
-SkarvelRules::SkarvelRules() : SlotRules("Skarvel", skarvelTables()) {}
+SkarvelRules::SkarvelRules() : SlotRules("Skarvel", skarvelTables(), StepsOf<SkarvelRules>{}) {}
 
 int SkarvelRules::getRandomSlot(std::span<const int> exclude, bool beetle, bool fullStrip, bool plain) const {
     const std::vector<int>& symbols = strip();

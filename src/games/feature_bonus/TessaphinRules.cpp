@@ -39,7 +39,7 @@ const TessaphinRules& TessaphinRules::instance() {
     return rules;
 }
 
-TessaphinRules::TessaphinRules() : SlotRules("Tessaphin", tessaphinTables()) {}
+TessaphinRules::TessaphinRules() : SlotRules("Tessaphin", tessaphinTables(), StepsOf<TessaphinRules>{}) {}
 
 SlotRules::LineWin TessaphinRules::lineWin(std::span<const int> line) const {
     const std::vector<std::vector<int>>& payTable = tables().payTable;

@@ -18,4 +18,4 @@ SlotRules::Tables ambrethilTables() {
 
 } // namespace
 
-AmbrethilRules::AmbrethilRules() : SlotRules("Ambrethil", ambrethilTables()) {}
+AmbrethilRules::AmbrethilRules() : SlotRules("Ambrethil", ambrethilTables(), StepsOf<AmbrethilRules>{}) {}

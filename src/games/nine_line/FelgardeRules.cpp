@@ -18,4 +18,4 @@ SlotRules::Tables felgardeTables() {
 
 } // namespace
 
-FelgardeRules::FelgardeRules() : SlotRules("Felgarde", felgardeTables()) {}
+FelgardeRules::FelgardeRules() : SlotRules("Felgarde", felgardeTables(), StepsOf<FelgardeRules>{}) {}

@@ -6,4 +6,4 @@ const MariviqueRules& MariviqueRules::instance() {
     return rules;
 }
 
-MariviqueRules::MariviqueRules() : SlotRules("Marivique", referenceTables()) {}
+MariviqueRules::MariviqueRules() : SlotRules("Marivique", referenceTables(), StepsOf<MariviqueRules>{}) {}

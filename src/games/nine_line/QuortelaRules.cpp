@@ -26,7 +26,7 @@ SlotRules::Tables quortelaTables() {
 
 } // namespace
 
-QuortelaRules::QuortelaRules() : SlotRules("Quortela", quortelaTables()) {}
+QuortelaRules::QuortelaRules() : SlotRules("Quortela", quortelaTables(), StepsOf<QuortelaRules>{}) {}
 
 int QuortelaRules::stripCut(int freeGamesTotal) const {
     if (freeGamesTotal == 0) {

@@ -19,4 +19,4 @@ SlotRules::Tables thalveryTables() {
 
 } // namespace
 
-ThalveryRules::ThalveryRules() : SlotRules("Thalvery", thalveryTables()) {}
+ThalveryRules::ThalveryRules() : SlotRules("Thalvery", thalveryTables(), StepsOf<ThalveryRules>{}) {}

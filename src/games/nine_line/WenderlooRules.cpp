@@ -19,4 +19,4 @@ SlotRules::Tables wenderlooTables() {
 
 } // namespace
 
-WenderlooRules::WenderlooRules() : SlotRules("Wenderloo", wenderlooTables()) {}
+WenderlooRules::WenderlooRules() : SlotRules("Wenderloo", wenderlooTables(), StepsOf<WenderlooRules>{}) {}

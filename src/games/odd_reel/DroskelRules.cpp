@@ -43,7 +43,7 @@ const DroskelRules& DroskelRules::instance() {
     return rules;
 }
 
-DroskelRules::DroskelRules() : SlotRules("Droskel", droskelTables()) {
+DroskelRules::DroskelRules() : SlotRules("Droskel", droskelTables(), StepsOf<DroskelRules>{}) {
     for (std::size_t symbol = 0; symbol < WEIGHTS.size(); ++symbol) {
         _strip.insert(_strip.end(), static_cast<std::size_t>(WEIGHTS[symbol]), static_cast<int>(symbol));
     }

@@ -10,18 +10,20 @@ const OstrevanRules& OstrevanRules::instance() {
 }
 
 OstrevanRules::OstrevanRules()
-    : SlotRules("Ostrevan", OddReelBonus::tables({20, 20, 18, 18, 15, 8, 7, 5, 5, 7}, bonusDistribution,
-                                                 {{0, 0, 5, 20, 100},
-                                                  {0, 0, 5, 20, 100},
-                                                  {0, 0, 5, 25, 150},
-                                                  {0, 0, 5, 25, 150},
-                                                  {0, 0, 10, 40, 200},
-                                                  {0, 5, 20, 75, 400},
-                                                  {0, 5, 25, 100, 750},
-                                                  {0, 5, 50, 200, 2000},
-                                                  {0, 10, 100, 1000, 5000},
-                                                  {0, 0, 0, 0, 0}},
-                                                 124)) {}
+    : SlotRules("Ostrevan",
+                OddReelBonus::tables({20, 20, 18, 18, 15, 8, 7, 5, 5, 7}, bonusDistribution,
+                                     {{0, 0, 5, 20, 100},
+                                      {0, 0, 5, 20, 100},
+                                      {0, 0, 5, 25, 150},
+                                      {0, 0, 5, 25, 150},
+                                      {0, 0, 10, 40, 200},
+                                      {0, 5, 20, 75, 400},
+                                      {0, 5, 25, 100, 750},
+                                      {0, 5, 50, 200, 2000},
+                                      {0, 10, 100, 1000, 5000},
+                                      {0, 0, 0, 0, 0}},
+                                     124),
+                StepsOf<OstrevanRules>{}) {}
 
 int OstrevanRules::freeSpinMulti(const GameProperties& game) const {
     return dynamic_cast<const OstrevanProperties&>(game).freeGamesMulti;

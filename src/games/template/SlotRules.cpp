@@ -3,12 +3,16 @@
 
 #include "games/template/GameProperties.h"
 #include "games/template/TableEntry.h"
+#include "platform/Random.h"
+#include "platform/Runtime.h"
 #include "shell/Common.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -17,6 +21,9 @@ namespace {
 constexpr std::size_t MAX_REELS = 8;
 // Symbols excluded from one draw: those around a cell and the result's rows beside them.
 constexpr std::size_t MAX_EXCLUDED = 8;
+constexpr std::size_t MAX_CELLS = MAX_REELS * SlotRules::ROWS;
+// Lines that the one-loop outcome values on the stack; a game with more takes the virtual steps.
+constexpr std::size_t MAX_LINES = 64;
 
 // Plain loops: these run for every symbol of every candidate, also in unoptimised builds.
 bool contains(std::span<const int> list, int symbol) {
@@ -30,6 +37,41 @@ bool contains(std::span<const int> list, int symbol) {
 
 int roundHalfUp(double value) {
     return static_cast<int>(std::floor(value + 0.5));
+}
+
+// Whole numbers below n from the shared pool, as Common::randRange(0, n − 1, false) gives them.
+struct PooledNumbers {
+    [[gnu::always_inline]] int below(int n) { return Common::randRange(0, n - 1, false); }
+};
+
+// Whole numbers below n from the platform's source, as Common::randRange(0, n − 1, true) gives them; the
+// source is looked up once, and the system's own generator is called directly.
+class PlainNumbers {
+public:
+    PlainNumbers()
+        : _source(*vx::Runtime::current().random),
+          _system(typeid(_source) == typeid(vx::SystemRandom) ? static_cast<vx::SystemRandom*>(&_source)
+                                                              : nullptr) {}
+    [[gnu::always_inline]] int below(int n) {
+        if (n < 1) {
+            return Common::randRange(0, n - 1, true);
+        }
+        const auto bound = static_cast<std::uint32_t>(n);
+        return static_cast<int>(_system != nullptr ? _system->below(bound) : _source.below(bound));
+    }
+
+private:
+    vx::RandomSource& _source;
+    vx::SystemRandom* _system;
+};
+
+template <class Draw> decltype(auto) withNumbers(bool plain, Draw&& draw) {
+    if (plain) {
+        PlainNumbers numbers;
+        return draw(numbers);
+    }
+    PooledNumbers numbers;
+    return draw(numbers);
 }
 
 } // namespace
@@ -64,12 +106,20 @@ int SlotRules::stripCut(int freeGamesTotal) const {
 
 int SlotRules::drawSlot(std::span<const int> exclude, int freeGamesTotal, bool plain) const {
     if (hasFavouredColumns()) {
-        return favouredSlot(exclude, _tables.favouredColumns.fillersFavoured ? _topSlotIndex : -1, plain);
+        const int favoured = _tables.favouredColumns.fillersFavoured ? _topSlotIndex : -1;
+        return withNumbers(plain,
+                           [&](auto& numbers) { return favouredSlotWith(numbers, exclude, favoured); });
     }
-    const std::vector<int>& symbols = strip();
-    const int last = static_cast<int>(symbols.size()) - 1 - stripCut(freeGamesTotal);
+    const int reach = static_cast<int>(strip().size()) - stripCut(freeGamesTotal);
+    return withNumbers(plain,
+                       [&](auto& numbers) { return stripSlot(numbers, strip().data(), exclude, reach); });
+}
+
+template <class Numbers>
+[[gnu::always_inline]] inline int SlotRules::stripSlot(Numbers& numbers, const int* symbols,
+                                                       std::span<const int> exclude, int reach) {
     for (;;) {
-        const int symbol = symbols[static_cast<std::size_t>(Common::randRange(0, last, plain))];
+        const int symbol = symbols[numbers.below(reach)];
         if (!contains(exclude, symbol)) {
             return symbol;
         }
@@ -96,13 +146,15 @@ int SlotRules::drawReelSlot(std::span<const int> exclude, int reel, int freeGame
     return drawSlot(withBonus, freeGamesTotal, plain);
 }
 
-int SlotRules::favouredSlot(std::span<const int> exclude, int favoured, bool plain) const {
+template <class Numbers>
+[[gnu::always_inline]] inline int SlotRules::favouredSlotWith(Numbers& numbers, std::span<const int> exclude,
+                                                              int favoured) const {
     const std::vector<int>& symbols = strip();
     const FavouredColumns& columns = _tables.favouredColumns;
     const int count = static_cast<int>(symbols.size());
     const int extra = favoured >= 0 ? tableEntry(columns.extraTickets, favoured, 0, "extraTickets") : 0;
     for (;;) {
-        const int ticket = Common::randRange(0, count - 1 + extra, plain);
+        const int ticket = numbers.below(count + extra);
         const int symbol = ticket >= count ? favoured : symbols[static_cast<std::size_t>(ticket)];
         if (!contains(columns.oncePerColumn, symbol) || !contains(exclude, symbol)) {
             return symbol;
@@ -110,37 +162,68 @@ int SlotRules::favouredSlot(std::span<const int> exclude, int favoured, bool pla
     }
 }
 
-SlotRules::Column SlotRules::drawColumn(int reel, int freeGamesTotal, bool plain) const {
+template <class Numbers>
+[[gnu::always_inline]] inline SlotRules::Column SlotRules::columnWith(Numbers& numbers, int reel,
+                                                                      int reach) const {
     Column drawn{};
+    const int* symbols = strip().data();
     if (hasFavouredColumns()) {
-        const std::vector<int>& symbols = strip();
         // The test number is drawn even when every column passes it.
-        const bool favours = Common::randRange(0, 99, plain) < _tables.favouredColumns.percentage;
-        _topSlotIndex = favours ? symbols[static_cast<std::size_t>(
-                                      Common::randRange(0, static_cast<int>(symbols.size()) - 1, plain))]
-                                : -1;
+        const bool favours = numbers.below(100) < _tables.favouredColumns.percentage;
+        _topSlotIndex = favours ? symbols[numbers.below(static_cast<int>(_slotsDistribution.size()))] : -1;
         for (std::size_t i = 0; i < drawn.size(); ++i) {
-            drawn[i] = favouredSlot(std::span<const int>(drawn.data(), i), _topSlotIndex, plain);
+            drawn[i] = favouredSlotWith(numbers, std::span<const int>(drawn.data(), i), _topSlotIndex);
+        }
+    } else if (canHoldBonus(reel)) {
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            drawn[i] = stripSlot(numbers, symbols, std::span<const int>(drawn.data(), i), reach);
         }
     } else {
+        // The scatter stands first among the exclusions of a reel that cannot hold it.
+        std::array<int, ROWS + 1> excluded{_tables.bonusSlotIndex};
         for (std::size_t i = 0; i < drawn.size(); ++i) {
-            drawn[i] = drawReelSlot(std::span<const int>(drawn.data(), i), reel, freeGamesTotal, plain);
+            drawn[i] = stripSlot(numbers, symbols, std::span<const int>(excluded.data(), i + 1), reach);
+            excluded[i + 1] = drawn[i];
         }
+    }
+    return shuffleWith(numbers, drawn);
+}
+
+SlotRules::Column SlotRules::drawColumn(int reel, int freeGamesTotal, bool plain) const {
+    if (hasFavouredColumns()) {
+        return withNumbers(plain, [&](auto& numbers) { return columnWith(numbers, reel, 0); });
+    }
+    // Each cell through drawSlot, which a game may replace.
+    Column drawn{};
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        drawn[i] = drawReelSlot(std::span<const int>(drawn.data(), i), reel, freeGamesTotal, plain);
     }
     return shuffleColumn(drawn, plain);
 }
 
-SlotRules::Column SlotRules::shuffleColumn(Column drawn, bool plain) {
+template <class Numbers>
+[[gnu::always_inline]] inline SlotRules::Column SlotRules::shuffleWith(Numbers& numbers, Column drawn) {
     // Each row takes one of the symbols left; the last one left fills the gap.
     Column column{};
     std::size_t left = drawn.size();
     for (std::size_t row = 0; row < column.size(); ++row) {
-        const auto k = static_cast<std::size_t>(Common::randRange(0, static_cast<int>(left) - 1, plain));
+        const auto k = static_cast<std::size_t>(numbers.below(static_cast<int>(left)));
         column[row] = drawn[k];
         drawn[k] = drawn[left - 1];
         --left;
     }
     return column;
+}
+
+SlotRules::Column SlotRules::shuffleColumn(Column drawn, bool plain) {
+    return withNumbers(plain, [&](auto& numbers) { return shuffleWith(numbers, drawn); });
+}
+
+template <class Numbers> void SlotRules::fieldWith(Numbers& numbers, int* cells, int reach) const {
+    for (int reel = 0; reel < reels(); ++reel) {
+        const Column column = columnWith(numbers, reel, reach);
+        std::copy(column.begin(), column.end(), cells + reel * ROWS);
+    }
 }
 
 SlotRules::Field SlotRules::drawSlots(int freeGamesTotal, bool plain) const {
@@ -178,8 +261,20 @@ SlotRules::Field SlotRules::drawNullSlots() const {
         }
         recycle(std::move(field));
     }
+    noLosingField();
+}
+
+void SlotRules::noLosingField() const {
     throw std::logic_error(_title + ": no losing field in " + std::to_string(MAX_NULL_FIELD_DRAWS) +
                            " draws; the tables cannot lose");
+}
+
+bool SlotRules::isNullOf(std::span<const int> cells) const {
+    if (_tables.bonusWildInFreeGames) {
+        const bool awards = _tables.freeGames > 0 && scatterCountOf(cells) >= 3;
+        return spinWinOf(cells, allLines(), true) == 0 && !awards;
+    }
+    return fieldWinOf(cells, allLines()) == 0;
 }
 
 bool SlotRules::isNullField(const Field& field) const {
@@ -205,9 +300,10 @@ int SlotRules::checkedPay(int symbol, int length) const {
 }
 
 SlotRules::LineWin SlotRules::lineWin(std::span<const int> line) const {
-    // One walk along the line: the run so far decides its symbol and multiplier, and every length of it
-    // is a candidate pay, the longest winning ties.
-    const int wild = _tables.wildSlotIndex;
+    return walkLine(line);
+}
+
+SlotRules::LineWin SlotRules::walkLine(std::span<const int> line) const {
     LineWin best;
     if (line.empty()) {
         return best;
@@ -217,14 +313,23 @@ SlotRules::LineWin SlotRules::lineWin(std::span<const int> line) const {
     }
     int symbol = line[0];
     int multi = 1;
-    for (std::size_t length = 1; length <= line.size(); ++length) {
+    walkOn(line, 1, symbol, multi, best);
+    return best;
+}
+
+bool SlotRules::walkOn(std::span<const int> line, std::size_t from, int& symbol, int& multi,
+                       LineWin& best) const {
+    // One walk along the line: the run so far decides its symbol and multiplier, and every length of it
+    // is a candidate pay, the longest winning ties.
+    const int wild = _tables.wildSlotIndex;
+    for (std::size_t length = from; length <= line.size(); ++length) {
         if (length > 1) {
             const int cell = line[length - 1];
             if (symbol == wild && cell != wild) {
                 symbol = cell;
                 multi = _tables.wildMultiplier;
             } else if (cell != wild && cell != symbol) {
-                break;
+                return false;
             } else if (cell == wild && symbol != wild) {
                 multi = _tables.wildMultiplier;
             }
@@ -237,7 +342,125 @@ SlotRules::LineWin SlotRules::lineWin(std::span<const int> line) const {
             best = {pay, symbol, static_cast<int>(length)};
         }
     }
-    return best;
+    return true;
+}
+
+void SlotRules::buildLinePrefixes() const {
+    if (_flatSymbols < 0) {
+        buildFlatPays();
+    }
+    const std::vector<int>& symbols = strip();
+    int base = std::max(_tables.wildSlotIndex, 0);
+    for (const int symbol : symbols) {
+        base = std::max(base, symbol);
+    }
+    ++base;
+    // Three cells while the table stays small enough for the cache, else two, else one.
+    constexpr int MAX_PREFIXES = 4096;
+    int length = 1;
+    int count = base;
+    while (length < 3 && length < _tables.reels && count * base <= MAX_PREFIXES) {
+        ++length;
+        count *= base;
+    }
+    _lines.base = base;
+    _lines.length = length;
+    _lines.codes.assign(static_cast<std::size_t>(count), 0);
+    _lines.goingOn.clear();
+    std::array<int, MAX_REELS> prefix{};
+    for (int index = 0; index < count; ++index) {
+        int rest = index;
+        for (int i = length - 1; i >= 0; --i) {
+            prefix[static_cast<std::size_t>(i)] = rest % base;
+            rest /= base;
+        }
+        LineWin best;
+        int symbol = prefix[0];
+        int multi = 1;
+        const bool goesOn = walkOn(std::span<const int>(prefix.data(), static_cast<std::size_t>(length)), 1,
+                                   symbol, multi, best);
+        int& code = _lines.codes[static_cast<std::size_t>(index)];
+        if (goesOn && length < _tables.reels) {
+            code = -1 - static_cast<int>(_lines.goingOn.size());
+            _lines.goingOn.push_back(
+                {best.pay, static_cast<std::int16_t>(symbol), static_cast<std::int16_t>(multi)});
+        } else {
+            code = best.pay;
+        }
+    }
+    const auto reelCount = static_cast<std::size_t>(_tables.reels);
+    _lines.cells.clear();
+    for (const std::vector<int>& rows : _tables.payLines) {
+        for (std::size_t reel = 0; reel < reelCount; ++reel) {
+            _lines.cells.push_back(static_cast<int>(reel) * ROWS + rows[reel]);
+        }
+    }
+}
+
+namespace {
+
+// A line's prefix index from its first Length cells, one table read per line and no branch.
+template <std::size_t Length>
+void readPrefixCodes(const int* cells, const int* lineCells, std::size_t reels, std::size_t lines, int base,
+                     const int* codes, int* out) {
+    for (std::size_t l = 0; l < lines; ++l) {
+        const int* at = lineCells + l * reels;
+        int index = cells[at[0]];
+        for (std::size_t i = 1; i < Length; ++i) {
+            index = index * base + cells[at[i]];
+        }
+        out[l] = codes[index];
+    }
+}
+
+} // namespace
+
+int SlotRules::linesPayOf(const int* cells, int lines) const {
+    const auto played = std::min(static_cast<std::size_t>(std::min(lines, allLines())), MAX_LINES);
+    const auto reelCount = static_cast<std::size_t>(_tables.reels);
+    const auto length = static_cast<std::size_t>(_lines.length);
+    std::array<int, MAX_LINES> codes;
+    switch (length) {
+    case 3:
+        readPrefixCodes<3>(cells, _lines.cells.data(), reelCount, played, _lines.base, _lines.codes.data(),
+                           codes.data());
+        break;
+    case 2:
+        readPrefixCodes<2>(cells, _lines.cells.data(), reelCount, played, _lines.base, _lines.codes.data(),
+                           codes.data());
+        break;
+    default:
+        readPrefixCodes<1>(cells, _lines.cells.data(), reelCount, played, _lines.base, _lines.codes.data(),
+                           codes.data());
+        break;
+    }
+    int total = 0;
+    bool goesOn = false;
+    for (std::size_t l = 0; l < played; ++l) {
+        total += std::max(codes[l], 0);
+        goesOn |= codes[l] < 0;
+    }
+    if (!goesOn) {
+        return total;
+    }
+    // A run that reaches past the prefix: the walk goes on from there.
+    for (std::size_t l = 0; l < played; ++l) {
+        if (codes[l] >= 0) {
+            continue;
+        }
+        const LinePrefix& prefix = _lines.goingOn[static_cast<std::size_t>(-1 - codes[l])];
+        const int* at = &_lines.cells[l * reelCount];
+        std::array<int, MAX_REELS> line{};
+        for (std::size_t reel = 0; reel < reelCount; ++reel) {
+            line[reel] = cells[at[reel]];
+        }
+        LineWin best{prefix.pay, -1, 0};
+        int symbol = prefix.symbol;
+        int multi = prefix.multi;
+        walkOn(std::span<const int>(line.data(), reelCount), length + 1, symbol, multi, best);
+        total += best.pay;
+    }
+    return total;
 }
 
 SlotRules::LineWin SlotRules::spinLineWin(std::span<const int> line, bool freeSpin) const {
@@ -252,6 +475,19 @@ SlotRules::LineWin SlotRules::spinLineWin(std::span<const int> line, bool freeSp
     return lineWin(std::span<const int>(asWild.data(), count));
 }
 
+int SlotRules::spinWinOf(std::span<const int> cells, int lines, bool freeSpin) const {
+    if (!freeSpin || !_tables.bonusWildInFreeGames) {
+        return fieldWinOf(cells, lines);
+    }
+    std::array<int, MAX_CELLS> asWild{};
+    const std::size_t count = std::min(cells.size(), MAX_CELLS);
+    for (std::size_t i = 0; i < count; ++i) {
+        asWild[i] = cells[i] == _tables.bonusSlotIndex ? _tables.wildSlotIndex : cells[i];
+    }
+    return scatterPay(scatterCountOf(cells), lines) +
+           fieldWinOf(std::span<const int>(asWild.data(), count), lines);
+}
+
 int SlotRules::spinWin(const Field& field, int lines, bool freeSpin) const {
     if (!freeSpin || !_tables.bonusWildInFreeGames) {
         return fieldWin(field, lines);
@@ -263,18 +499,25 @@ int SlotRules::spinWin(const Field& field, int lines, bool freeSpin) const {
 }
 
 int SlotRules::scatterCount(const Field& field) const {
+    return scatterCountOf(field);
+}
+
+int SlotRules::scatterCountOf(std::span<const int> cells) const {
     if (_tables.bonusSlotIndex < 0) {
         return 0;
     }
     int count = 0;
-    for (const int symbol : field) {
+    for (const int symbol : cells) {
         count += symbol == _tables.bonusSlotIndex ? 1 : 0;
     }
     return count;
 }
 
 int SlotRules::scatterWin(const Field& field, int lines) const {
-    const int count = scatterCount(field);
+    return scatterPay(scatterCount(field), lines);
+}
+
+int SlotRules::scatterPay(int count, int lines) const {
     if (count == 0) {
         return 0;
     }
@@ -290,7 +533,7 @@ int SlotRules::fieldWin(const Field& field, int lines) const {
         return _valued.win;
     }
     const int onLines = linesWin(field, lines);
-    const int win = scatterWin(field, lines) + onLines + (isFieldBonus(field) ? onLines : 0);
+    const int win = scatterWin(field, lines) + onLines + (isFieldBonusOf(field) ? onLines : 0);
     if (_valued.active) {
         _valued.field.assign(field.begin(), field.end());
         _valued.lines = lines;
@@ -300,16 +543,21 @@ int SlotRules::fieldWin(const Field& field, int lines) const {
     return win;
 }
 
-int SlotRules::fieldBonusWin(const Field& field, int lines) const {
-    return isFieldBonus(field) ? linesWin(field, lines) : 0;
+int SlotRules::fieldWinOf(std::span<const int> cells, int lines) const {
+    const int onLines = linesPayOf(cells.data(), lines);
+    return scatterPay(scatterCountOf(cells), lines) + onLines + (isFieldBonusOf(cells) ? onLines : 0);
 }
 
-bool SlotRules::isFieldBonus(const Field& field) const {
-    if (_tables.fieldBonusSlots.empty() || field.empty() || !contains(_tables.fieldBonusSlots, field[0])) {
+int SlotRules::fieldBonusWin(const Field& field, int lines) const {
+    return isFieldBonusOf(field) ? linesWin(field, lines) : 0;
+}
+
+bool SlotRules::isFieldBonusOf(std::span<const int> cells) const {
+    if (_tables.fieldBonusSlots.empty() || cells.empty() || !contains(_tables.fieldBonusSlots, cells[0])) {
         return false;
     }
-    for (const int symbol : field) {
-        if (symbol != field[0]) {
+    for (const int symbol : cells) {
+        if (symbol != cells[0]) {
             return false;
         }
     }
@@ -317,6 +565,10 @@ bool SlotRules::isFieldBonus(const Field& field) const {
 }
 
 int SlotRules::linesWin(const Field& field, int lines) const {
+    return linesWinWith(field.data(), lines, [this](std::span<const int> line) { return lineWin(line); });
+}
+
+template <class LineValue> int SlotRules::linesWinWith(const int* cells, int lines, LineValue&& value) const {
     int total = 0;
     const auto played = static_cast<std::size_t>(std::min(lines, allLines()));
     const auto reelCount = static_cast<std::size_t>(_tables.reels);
@@ -324,9 +576,9 @@ int SlotRules::linesWin(const Field& field, int lines) const {
     for (std::size_t l = 0; l < played; ++l) {
         const int* rows = _tables.payLines[l].data();
         for (std::size_t reel = 0; reel < reelCount; ++reel) {
-            cellsOfLine[reel] = field[reel * ROWS + static_cast<std::size_t>(rows[reel])];
+            cellsOfLine[reel] = cells[reel * ROWS + static_cast<std::size_t>(rows[reel])];
         }
-        total += lineWin(std::span<const int>(cellsOfLine.data(), reelCount)).pay;
+        total += value(std::span<const int>(cellsOfLine.data(), reelCount)).pay;
     }
     return total;
 }
@@ -393,8 +645,114 @@ SlotRules::Field SlotRules::drawLosingField(GameProperties&) const {
     return drawNullSlots();
 }
 
+// The outcome's steps through the virtual functions, on fields that reuse their buffers.
+class SlotRules::HookSteps {
+public:
+    HookSteps(const SlotRules& rules, GameProperties& game, int denomination)
+        : _rules(rules), _game(game), _denomination(denomination) {}
+
+    std::int64_t candidateValue() {
+        _rules.recycle(std::move(_result));
+        _result = _rules.drawCandidate(_game, _rules._tables.plainDraws);
+        return _rules.candidateValue(_game, _result, _denomination);
+    }
+    void drawLosing() {
+        _rules.recycle(std::move(_result));
+        _result = _rules.drawLosingField(_game);
+    }
+    void commit() {
+        _rules.recycle(std::exchange(_game.slots, std::move(_result)));
+        _rules.applyWin(_game, _game.slots);
+        _rules.awardFreeGames(_game, _game.slots);
+    }
+
+private:
+    const SlotRules& _rules;
+    GameProperties& _game;
+    int _denomination;
+    Field _result;
+};
+
+// The same steps for a game that keeps the template's: one field on the stack, drawn and valued without
+// virtual calls, with the strip's reach and the free spin's multiplier read once.
+class SlotRules::TemplateSteps {
+public:
+    TemplateSteps(const SlotRules& rules, GameProperties& game, int denomination)
+        : _rules(rules), _game(game), _denomination(denomination), _freeSpin(game.freeGames != 0),
+          _lines(game.lines), _cells(static_cast<std::size_t>(rules.cells())),
+          _multi(_freeSpin ? rules.freeSpinMulti(game) : 1),
+          _reach(static_cast<int>(rules.strip().size()) - rules.stripCut(game.freeGames)) {}
+
+    std::int64_t candidateValue() {
+        if (_rules._tables.plainDraws) {
+            _rules.fieldWith(plain(), _field.data(), _reach);
+        } else {
+            PooledNumbers pooled;
+            _rules.fieldWith(pooled, _field.data(), _reach);
+        }
+        _win = _rules.spinWinOf(field(), _lines, _freeSpin);
+        const std::int64_t multi = _multi;
+        return valueInSeries(_game, multi * _game.betPerLine * _win, _denomination);
+    }
+    void drawLosing() {
+        const int reach = static_cast<int>(_rules.strip().size()) - _rules.stripCut(0);
+        for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
+            _rules.fieldWith(plain(), _field.data(), reach);
+            if (_rules.isNullOf(field())) {
+                _win = _rules.spinWinOf(field(), _lines, _freeSpin);
+                return;
+            }
+        }
+        _rules.noLosingField();
+    }
+    void commit() {
+        _game.slots.assign(_field.begin(), _field.begin() + static_cast<std::ptrdiff_t>(_cells));
+        const int win = _win * _game.betPerLine;
+        _game.setPaid(_freeSpin ? _game.paid() + _multi * win : win);
+        _rules.awardFreeGames(_game, _game.slots);
+    }
+
+private:
+    std::span<const int> field() const { return {_field.data(), _cells}; }
+    PlainNumbers& plain() {
+        if (!_plain) {
+            _plain.emplace();
+        }
+        return *_plain;
+    }
+
+    const SlotRules& _rules;
+    GameProperties& _game;
+    int _denomination;
+    bool _freeSpin;
+    int _lines;
+    std::size_t _cells;
+    int _multi;
+    int _reach;
+    int _win = 0;
+    std::array<int, MAX_CELLS> _field{};
+    std::optional<PlainNumbers> _plain;
+};
+
+bool SlotRules::drawsInOneLoop() const {
+    if (_oneLoop < 0) {
+        _oneLoop = _keepsTemplateSteps && _tables.reels >= 1 &&
+                   static_cast<std::size_t>(_tables.reels) <= MAX_REELS &&
+                   _tables.payLines.size() <= MAX_LINES;
+        if (_oneLoop == 1) {
+            buildLinePrefixes();
+        }
+    }
+    return _oneLoop == 1;
+}
+
 SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percentage, double maxWin,
                                             int denomination) const {
+    if (drawsInOneLoop()) {
+        prepareOutcome(game);
+        TemplateSteps steps(*this, game, denomination);
+        return decideWith(steps, game, percentage, maxWin);
+    }
     // Valuations are remembered only while this outcome is decided: the tables cannot change meanwhile.
     struct Valuing {
         ValuedField& valued;
@@ -403,32 +761,32 @@ SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percent
         Valuing(const Valuing&) = delete;
         Valuing& operator=(const Valuing&) = delete;
     } valuing(_valued);
-
-    Outcome outcome;
     prepareOutcome(game);
+    HookSteps steps(*this, game, denomination);
+    return decideWith(steps, game, percentage, maxWin);
+}
+
+template <class Steps>
+SlotRules::Outcome SlotRules::decideWith(Steps& steps, const GameProperties& game, double percentage,
+                                         double maxWin) const {
+    Outcome outcome;
     const bool paidSpin = game.freeGames == 0;
     const double p = paidSpin || !_tables.forcedLossInPaidSpinsOnly ? Common::rand(_tables.plainDraws) : 1;
-    Field result;
     if (paidSpin && p < forcedLossThreshold(percentage)) {
         outcome.forcedLoss = true;
-        result = drawLosingField(game);
+        steps.drawLosing();
     } else {
         bool accepted = false;
         while (!accepted && outcome.candidates < MAX_CANDIDATES) {
             ++outcome.candidates;
-            recycle(std::move(result));
-            result = drawCandidate(game, _tables.plainDraws);
-            accepted = static_cast<double>(candidateValue(game, result, denomination)) <= maxWin;
+            accepted = static_cast<double>(steps.candidateValue()) <= maxWin;
         }
         if (!accepted) {
             outcome.budgetRefused = true;
-            recycle(std::move(result));
-            result = drawLosingField(game);
+            steps.drawLosing();
         }
     }
-    recycle(std::exchange(game.slots, std::move(result)));
-    applyWin(game, game.slots);
-    awardFreeGames(game, game.slots);
+    steps.commit();
     return outcome;
 }
 

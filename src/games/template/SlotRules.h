@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class GameProperties;
@@ -199,14 +201,74 @@ public:
 
 protected:
     SlotRules(std::string title, Tables tables);
+    // Names the rules class to the template, so that a class that keeps every step of the template's outcome
+    // (the strip's cut and a free spin's multiplier may be its own, being read once per outcome) has its
+    // outcome drawn in one loop without the virtual steps; the numbers drawn and the result stay the same.
+    template <class Rules> struct StepsOf {};
+    template <class Rules>
+    SlotRules(std::string title, Tables tables, StepsOf<Rules>)
+        : SlotRules(std::move(title), std::move(tables)) {
+        _keepsTemplateSteps = keepsTemplateSteps<Rules>();
+    }
 
 private:
+    template <class A, class B> static constexpr bool sameStep(A, B) { return std::is_same_v<A, B>; }
+    // A step that Rules or a class between it and the template replaces has that class's member type.
+    template <class Rules> static constexpr bool keepsTemplateSteps() {
+        return sameStep(&Rules::drawSlot, &SlotRules::drawSlot) &&
+               sameStep(&Rules::drawColumn, &SlotRules::drawColumn) &&
+               sameStep(&Rules::drawSlots, &SlotRules::drawSlots) &&
+               sameStep(&Rules::drawNullSlots, &SlotRules::drawNullSlots) &&
+               sameStep(&Rules::isNullField, &SlotRules::isNullField) &&
+               sameStep(&Rules::lineWin, &SlotRules::lineWin) &&
+               sameStep(&Rules::scatterCount, &SlotRules::scatterCount) &&
+               sameStep(&Rules::scatterWin, &SlotRules::scatterWin) &&
+               sameStep(&Rules::fieldWin, &SlotRules::fieldWin) &&
+               sameStep(&Rules::drawCandidate, &SlotRules::drawCandidate) &&
+               sameStep(&Rules::drawLosingField, &SlotRules::drawLosingField) &&
+               sameStep(&Rules::candidateValue, &SlotRules::candidateValue) &&
+               sameStep(&Rules::applyWin, &SlotRules::applyWin) &&
+               sameStep(&Rules::freeGamesAward, &SlotRules::freeGamesAward);
+    }
+
+    class HookSteps;
+    class TemplateSteps;
+    template <class Steps>
+    Outcome decideWith(Steps& steps, const GameProperties& game, double percentage, double maxWin) const;
+    // Whether this game's outcome takes the one-loop path: it keeps the template's steps, and its tables
+    // hold every entry that the loop reads unchecked.
+    bool drawsInOneLoop() const;
+    bool tablesComplete() const;
+
+    // The template's steps on plain cell arrays, shared by the virtual steps and the one-loop outcome;
+    // `Numbers` gives whole numbers below n, pooled or plain.
+    template <class Numbers>
+    static int stripSlot(Numbers& numbers, const int* symbols, std::span<const int> exclude, int reach);
+    // One cell draw of favoured columns: the strip's tickets plus the favoured symbol's extra ones.
+    template <class Numbers>
+    int favouredSlotWith(Numbers& numbers, std::span<const int> exclude, int favoured) const;
+    template <class Numbers> Column columnWith(Numbers& numbers, int reel, int reach) const;
+    template <class Numbers> static Column shuffleWith(Numbers& numbers, Column drawn);
+    template <class Numbers> void fieldWith(Numbers& numbers, int* cells, int reach) const;
+    LineWin walkLine(std::span<const int> line) const;
+    // Goes on along the line from cell `from` (1-based) with the run's symbol and multiplier so far; false
+    // once the run breaks.
+    bool walkOn(std::span<const int> line, std::size_t from, int& symbol, int& multi, LineWin& best) const;
+    void buildLinePrefixes() const;
+    // The pay of the first `lines` lines, read from the line prefixes.
+    int linesPayOf(const int* cells, int lines) const;
+    template <class LineValue> int linesWinWith(const int* cells, int lines, LineValue&& value) const;
+    int scatterCountOf(std::span<const int> cells) const;
+    int scatterPay(int count, int lines) const;
+    // Whether every cell shows one and the same fieldBonusSlots symbol.
+    bool isFieldBonusOf(std::span<const int> cells) const;
+    int fieldWinOf(std::span<const int> cells, int lines) const;
+    int spinWinOf(std::span<const int> cells, int lines, bool freeSpin) const;
+    bool isNullOf(std::span<const int> cells) const;
+    [[noreturn]] void noLosingField() const;
+
     // The pay of the first `lines` lines.
     int linesWin(const Field& field, int lines) const;
-    // Whether every cell shows one and the same fieldBonusSlots symbol.
-    bool isFieldBonus(const Field& field) const;
-    // One cell draw of favoured columns: the strip's tickets plus the favoured symbol's extra ones.
-    int favouredSlot(std::span<const int> exclude, int favoured, bool plain) const;
     void buildStrip() const;
     // payTable[symbol][length − 1] from a flat copy; a missing entry takes the checked read, which reports
     // it.
@@ -245,4 +307,23 @@ private:
         Field field;
     };
     mutable ValuedField _valued;
+    // For the one-loop outcome: per combination of a line's first `length` symbols (in base `base`), a code:
+    // the line's pay when the run ends within them, else −1 − i for entry i of `goingOn`, the best pay so
+    // far and the run's symbol and multiplier; and the pay lines as cell indexes, line × reels + reel.
+    struct LinePrefix {
+        int pay = 0;
+        std::int16_t symbol = -1;
+        std::int16_t multi = 1;
+    };
+    struct LinePrefixes {
+        int base = 0;
+        int length = 0;
+        std::vector<int> codes;
+        std::vector<LinePrefix> goingOn;
+        std::vector<int> cells;
+    };
+    mutable LinePrefixes _lines;
+    bool _keepsTemplateSteps = false;
+    // -1 before the first outcome, then whether the outcome is drawn in one loop.
+    mutable int _oneLoop = -1;
 };

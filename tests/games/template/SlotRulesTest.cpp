@@ -1,19 +1,26 @@
 // The template's line and scatter valuation and its outcome draw under the win budget, on the reference game.
 #include "games/template/SlotRules.h"
 
+#include "games/classic/CrimblyRules.h"
 #include "games/nine_line/MariviqueProperties.h"
 #include "games/nine_line/MariviqueRules.h"
+#include "games/odd_reel/OddReelBonus.h"
 #include "games/template/GameProperties.h"
 #include "games/template/ScriptedRuntime.h"
 #include "shell/Common.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 void PrintTo(const SlotRules::LineWin& w, std::ostream* os) {
@@ -385,8 +392,6 @@ TEST(SlotRulesBudget, SharesFollowEachGamesOrderOfOperations) {
 class NeverLosingRules final : public SlotRules {
 public:
     NeverLosingRules() : SlotRules("NeverLosing", tables()) {}
-
-private:
     static Tables tables() {
         Tables t;
         t.reels = 3;
@@ -401,4 +406,109 @@ TEST(SlotRulesNullSlots, TheSearchForALosingFieldEndsWithAnErrorWhenTheTablesCan
     ScriptedRuntime rt;
     const NeverLosingRules rules;
     EXPECT_THROW(rules.drawNullSlots(), std::logic_error);
+}
+
+// The same tables decided in one loop (every step the template's) and through the virtual steps: a step
+// replaced only to count its calls keeps a class on them, though it names itself to the template.
+class OneLoopRules final : public SlotRules {
+public:
+    explicit OneLoopRules(Tables t) : SlotRules("OneLoop", std::move(t), StepsOf<OneLoopRules>{}) {}
+};
+
+class SteppedRules final : public SlotRules {
+public:
+    explicit SteppedRules(Tables t) : SlotRules("Stepped", std::move(t), StepsOf<SteppedRules>{}) {}
+    LineWin lineWin(std::span<const int> line) const override {
+        ++linesValued;
+        return SlotRules::lineWin(line);
+    }
+    mutable int linesValued = 0;
+};
+
+struct DecidedSpin {
+    Field slots;
+    int paid = 0;
+    int freeGames = 0;
+    bool forcedLoss = false;
+    int candidates = 0;
+    bool budgetRefused = false;
+    int topSlot = -1;
+    bool operator==(const DecidedSpin&) const = default;
+};
+
+// Paid spins and free series at changing budgets, bets and lines, from one seeded source.
+std::vector<DecidedSpin> playSpins(const SlotRules& rules, std::uint64_t seed) {
+    SeededRuntime rt(seed);
+    TestRecord game;
+    std::vector<DecidedSpin> spins;
+    const std::array<double, 4> budgets{1e9, 400, 40, 0};
+    for (int i = 0; i < 400; ++i) {
+        game.betPerLine = 1 + i % 3;
+        game.lines = 1 + i % rules.allLines();
+        if (game.freeGames > 0 && ++game.freeGame > game.freeGames) {
+            game.freeGames = game.freeGame = 0;
+        }
+        // A series now and then, whatever the scatters drew, so that every game's free spins are met.
+        if (game.freeGames == 0 && i % 100 == 50) {
+            game.freeGames = rules.tables().freeGames;
+        }
+        // A free spin refused by a small budget draws every candidate, so most free spins have room.
+        const double budget =
+            game.freeGames > 0 && i % 8 != 0 ? 1e9 : budgets[static_cast<std::size_t>(i / 7 % 4)];
+        const SlotRules::Outcome outcome = rules.decideOutcome(game, i % 2 == 0 ? 88 : 96, budget, 10);
+        spins.push_back({game.slots, game.paid(), game.freeGames, outcome.forcedLoss, outcome.candidates,
+                         outcome.budgetRefused, rules.topSlotIndex()});
+    }
+    return spins;
+}
+
+TEST(SlotRulesOneLoop, DecidesAsTheVirtualStepsDoWithTheSameNumbers) {
+    SlotRules::Tables plainDraws = SlotRules::referenceTables();
+    plainDraws.plainDraws = true;
+    plainDraws.forcedLossInPaidSpinsOnly = true;
+    plainDraws.freeGamesReachWholeStrip = true;
+    SlotRules::Tables oddReel = OddReelBonus::tables({20, 20, 15, 15, 15, 8, 7, 6, 6, 7}, 9,
+                                                     {{0, 0, 5, 20, 100},
+                                                      {0, 0, 5, 20, 100},
+                                                      {0, 0, 10, 40, 150},
+                                                      {0, 0, 10, 40, 150},
+                                                      {0, 0, 10, 40, 150},
+                                                      {0, 5, 20, 75, 400},
+                                                      {0, 5, 25, 100, 750},
+                                                      {0, 5, 50, 200, 2000},
+                                                      {0, 10, 100, 1000, 5000},
+                                                      {0, 0, 0, 0, 0}},
+                                                     120);
+    SlotRules::Tables favouredFillers = SlotRules::referenceTables();
+    favouredFillers.favouredColumns.extraTickets = std::vector<int>(13, 30);
+    favouredFillers.favouredColumns.percentage = 60;
+    favouredFillers.favouredColumns.oncePerColumn = {11, 12};
+    favouredFillers.favouredColumns.fillersFavoured = true;
+    const std::vector<std::pair<std::string, SlotRules::Tables>> cases = {
+        {"reference", SlotRules::referenceTables()},
+        {"plain draws, whole strip in free spins", plainDraws},
+        {"scatter on some reels, wild in free spins", oddReel},
+        {"three-reel favoured columns with the field bonus", CrimblyRules::familyTables()},
+        {"favoured columns on five reels", favouredFillers},
+    };
+    for (const auto& [name, tables] : cases) {
+        const OneLoopRules oneLoop(tables);
+        const SteppedRules stepped(tables);
+        const std::vector<DecidedSpin> expected = playSpins(stepped, 7);
+        EXPECT_GT(stepped.linesValued, 0) << name;
+        const std::vector<DecidedSpin> decided = playSpins(oneLoop, 7);
+        ASSERT_EQ(decided.size(), expected.size()) << name;
+        for (std::size_t i = 0; i < decided.size(); ++i) {
+            ASSERT_EQ(decided[i], expected[i]) << name << ", spin " << i;
+        }
+    }
+}
+
+TEST(SlotRulesOneLoop, TheSearchForALosingFieldEndsWithAnErrorThereToo) {
+    ScriptedRuntime rt;
+    const OneLoopRules rules(NeverLosingRules::tables());
+    TestRecord game;
+    // A forced loss at once: the pooled number is below the threshold.
+    rt.scriptPool({0.0});
+    EXPECT_THROW(rules.decideOutcome(game, 88, 1e9, 10), std::logic_error);
 }
