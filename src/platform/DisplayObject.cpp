@@ -65,6 +65,11 @@ std::vector<std::vector<DisplayPtr>>& spareLists() {
     return spare;
 }
 
+std::vector<DisplayPtr>& notifyStack() {
+    static thread_local std::vector<DisplayPtr> stack;
+    return stack;
+}
+
 void collectSubtree(DisplayObject& o, std::vector<DisplayPtr>& out) {
     for (const auto& c : o.children()) {
         out.push_back(c);
@@ -356,7 +361,7 @@ Stage* DisplayObject::stage() const {
     while (root->_parent != nullptr) {
         root = root->_parent;
     }
-    return const_cast<Stage*>(dynamic_cast<const Stage*>(root));
+    return root->_isStage ? static_cast<Stage*>(const_cast<DisplayObject*>(root)) : nullptr;
 }
 
 Transform DisplayObject::localTransform() const {
@@ -433,13 +438,26 @@ std::string DisplayObject::describe() const {
 void DisplayObject::notifyStage(bool added) {
     // Held for the whole delivery: a handler may drop the last other owner of any object here.
     auto self = weak_from_this().lock();
-    std::vector<DisplayPtr> subtree;
-    collectSubtree(*this, subtree);
-    std::vector<DisplayObject*> order{this};
-    for (const auto& o : subtree) {
-        order.push_back(o.get());
-    }
-    for (DisplayObject* o : order) {
+    // The subtree goes on a stack shared by every delivery, so that placing a child allocates nothing once
+    // the stack has grown; a delivery inside a handler stacks its own above this one and takes it off again.
+    auto& stack = notifyStack();
+    const std::size_t from = stack.size();
+    struct Release {
+        std::size_t from;
+        ~Release() {
+            // One at a time: ending an object may place or remove others, which uses the stack above.
+            auto& held = notifyStack();
+            while (held.size() > from) {
+                DisplayPtr last = std::move(held.back());
+                held.pop_back();
+            }
+        }
+    } release{from};
+    collectSubtree(*this, stack);
+    const std::size_t to = stack.size();
+    for (std::size_t i = from; i <= to; ++i) {
+        // This object first, then its subtree. Indexed: a handler's delivery may move the stack.
+        DisplayObject* o = i == from ? this : stack[i - 1].get();
         // A handler may have moved things: only objects whose state still matches hear of it.
         if (o->onStage() == added) {
             (added ? o->onAddedToStage : o->onRemovedFromStage).emit();

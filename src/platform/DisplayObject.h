@@ -260,6 +260,8 @@ private:
     void keepSnapshots();
 
     DisplayObject* _parent = nullptr;
+    // Set by the stage itself: asking every object's root for its type costs a cast per step.
+    bool _isStage = false;
     std::vector<DisplayPtr> _children;
     // The running frame steps over the children, the newest first.
     mutable ChildSnapshot* _snapshots = nullptr;

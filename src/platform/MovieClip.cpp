@@ -71,6 +71,28 @@ PreparedTimelinePtr MovieClip::prepare(Timeline timeline) {
         for (std::size_t i = 0; i < prepared->actions.size(); ++i) {
             mark(prepared->actions[i].first, static_cast<int>(i), &PreparedTimeline::FrameIndex::action);
         }
+        std::size_t entries = 0;
+        for (const TimelineChild& c : t.children) {
+            const int first = std::max(c.from, 1);
+            const int last = std::min(c.to, t.totalFrames);
+            entries += last >= first ? static_cast<std::size_t>(last - first + 1) : 0;
+        }
+        if (entries <= PreparedTimeline::MAX_INDEXED_CHILDREN) {
+            std::vector<std::vector<int>> on(static_cast<std::size_t>(t.totalFrames) + 1);
+            for (std::size_t i = 0; i < t.children.size(); ++i) {
+                const int first = std::max(t.children[i].from, 1);
+                const int last = std::min(t.children[i].to, t.totalFrames);
+                for (int f = first; f <= last; ++f) {
+                    on[static_cast<std::size_t>(f)].push_back(static_cast<int>(i));
+                }
+            }
+            prepared->childrenFrom.reserve(on.size() + 1);
+            for (const auto& children : on) {
+                prepared->childrenFrom.push_back(static_cast<int>(prepared->childrenOn.size()));
+                prepared->childrenOn.insert(prepared->childrenOn.end(), children.begin(), children.end());
+            }
+            prepared->childrenFrom.push_back(static_cast<int>(prepared->childrenOn.size()));
+        }
     }
     return prepared;
 }
@@ -266,46 +288,96 @@ void MovieClip::runAction(const FrameAction& action) {
 }
 
 void MovieClip::syncTimelineChildren() {
-    for (std::size_t i = 0; i < timeline().children.size(); ++i) {
-        const TimelineChild& tc = timeline().children[i];
-        DisplayPtr& inst = _timelineInstances[i];
-        bool inRange = tc.from <= _frame && _frame <= tc.to;
-        if (!inRange) {
-            if (inst) {
-                DisplayPtr gone = std::move(inst);
-                inst.reset();
-                removeChild(gone); // harmless when code has moved it elsewhere: then it is code's
+    const PreparedTimeline& t = *_timeline;
+    const int from = _syncedFrame;
+    const int frame = _frame;
+    _syncedFrame = -1;
+    const std::uint64_t sync = ++_syncs;
+    std::size_t next = 0; // the first child that the full walk below still has to visit
+    if (from >= 0 && !t.childrenFrom.empty()) {
+        // Children on neither frame have no instance and stay without one: only those on the frame left and
+        // on the frame entered are visited, in depth order as the full walk does.
+        const int* a = t.childrenOn.data() + t.childrenFrom[static_cast<std::size_t>(from)];
+        const int* aEnd = t.childrenOn.data() + t.childrenFrom[static_cast<std::size_t>(from) + 1];
+        const int* b = t.childrenOn.data() + t.childrenFrom[static_cast<std::size_t>(frame)];
+        const int* bEnd = t.childrenOn.data() + t.childrenFrom[static_cast<std::size_t>(frame) + 1];
+        for (;;) {
+            if (a == aEnd && b == bEnd) {
+                _syncedFrame = frame;
+                return;
             }
-            continue;
-        }
-        if (inst || !tc.make) {
-            continue; // keeps its identity, also when code took it off this clip
-        }
-        DisplayPtr made = tc.make();
-        if (!made) {
-            continue;
-        }
-        // Depth: just above the nearest earlier timeline child on show, else just below the nearest later.
-        std::size_t index = 0;
-        bool placed = false;
-        for (std::size_t j = i; j-- > 0;) {
-            const auto& other = _timelineInstances[j];
-            if (other && other->parent() == this) {
-                index = static_cast<std::size_t>(childIndex(other.get())) + 1;
-                placed = true;
+            int i = 0;
+            if (b == bEnd || (a != aEnd && *a < *b)) {
+                i = *a++;
+            } else {
+                i = *b;
+                a += a != aEnd && *a == *b ? 1 : 0;
+                ++b;
+            }
+            syncTimelineChild(static_cast<std::size_t>(i));
+            if (_syncs != sync || _frame != frame) {
+                // A handler changed the frame meanwhile: the rest goes the full way, as it would have.
+                next = static_cast<std::size_t>(i) + 1;
                 break;
             }
         }
-        for (std::size_t j = i + 1; !placed && j < _timelineInstances.size(); ++j) {
-            const auto& other = _timelineInstances[j];
-            if (other && other->parent() == this) {
-                index = static_cast<std::size_t>(childIndex(other.get()));
-                placed = true;
-            }
-        }
-        inst = made;
-        addChildAt(made, index);
     }
+    for (std::size_t i = next; i < timeline().children.size(); ++i) {
+        syncTimelineChild(i);
+    }
+    // After an interrupted change the slots may match neither frame: the next change walks them all.
+    _syncedFrame = _syncs == sync && _frame == frame && next == 0 ? frame : -1;
+}
+
+void MovieClip::syncTimelineChild(std::size_t i) {
+    const TimelineChild& tc = timeline().children[i];
+    DisplayPtr& inst = _timelineInstances[i];
+    bool inRange = tc.from <= _frame && _frame <= tc.to;
+    if (!inRange) {
+        if (inst) {
+            DisplayPtr gone = std::move(inst);
+            inst.reset();
+            --_instancesOn;
+            removeChild(gone); // harmless when code has moved it elsewhere: then it is code's
+        }
+        return;
+    }
+    if (inst || !tc.make) {
+        return; // keeps its identity, also when code took it off this clip
+    }
+    DisplayPtr made = tc.make();
+    if (!made) {
+        return;
+    }
+    // Depth: just above the nearest earlier timeline child on show, else just below the nearest later. The
+    // walks end once every slot that holds an instance has been seen.
+    std::size_t index = 0;
+    bool placed = false;
+    int seen = 0;
+    for (std::size_t j = i; j-- > 0 && seen < _instancesOn;) {
+        const auto& other = _timelineInstances[j];
+        if (other) {
+            ++seen;
+        }
+        if (other && other->parent() == this) {
+            index = static_cast<std::size_t>(childIndex(other.get())) + 1;
+            placed = true;
+            break;
+        }
+    }
+    for (std::size_t j = i + 1; !placed && j < _timelineInstances.size() && seen < _instancesOn; ++j) {
+        const auto& other = _timelineInstances[j];
+        if (other) {
+            ++seen;
+        }
+        if (other && other->parent() == this) {
+            index = static_cast<std::size_t>(childIndex(other.get()));
+            placed = true;
+        }
+    }
+    inst = made;
+    ++_instancesOn;
+    addChildAt(made, index);
 }
 
 Button::Button() : Button(Timeline{}) {}

@@ -4,6 +4,7 @@
 
 #include "platform/DisplayObject.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -52,6 +53,12 @@ struct PreparedTimeline {
         int action = -1;
     };
     std::vector<FrameIndex> index;
+    // The same clips also list, for each frame, the timeline children placed on it in depth order: the
+    // children on frame f are childrenOn[childrenFrom[f]] up to childrenOn[childrenFrom[f + 1]]. Kept only
+    // while the lists stay below MAX_INDEXED_CHILDREN entries.
+    static constexpr std::size_t MAX_INDEXED_CHILDREN = 1 << 16;
+    std::vector<int> childrenFrom;
+    std::vector<int> childrenOn;
 };
 using PreparedTimelinePtr = std::shared_ptr<const PreparedTimeline>;
 
@@ -107,6 +114,8 @@ protected:
 
 private:
     void runAction(const FrameAction& action);
+    // Places or removes timeline child i as the current frame asks.
+    void syncTimelineChild(std::size_t i);
     // Playback, counted on the tree: only a clip of more than one frame moves.
     void setPlaying(bool playing);
 
@@ -114,6 +123,12 @@ private:
 
     PreparedTimelinePtr _timeline;
     std::vector<DisplayPtr> _timelineInstances; // one slot per Timeline::children entry, empty when off
+    int _instancesOn = 0;                       // slots that hold an instance
+    // The frame whose timeline children were last placed in full; -1 when unknown, as after a frame change
+    // that another frame change interrupted. A change from a known frame visits only the children on the two
+    // frames, since no other slot can hold an instance.
+    int _syncedFrame = -1;
+    std::uint64_t _syncs = 0; // counts the placings, so that one can tell another ran inside it
     std::map<int, std::function<void()>> _scripts;
     int _frame = 1;
     bool _playing = false;
