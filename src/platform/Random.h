@@ -95,6 +95,9 @@ public:
     std::uint32_t below(std::uint32_t n) override { return _engine.below(n); }
     void fill(std::span<double> out) override;
     bool onGrid() const override { return true; }
+    // The generator itself, for a caller that draws a run of numbers on a copy in its registers and puts the
+    // copy back before anything else draws.
+    Xoshiro256& engine() { return _engine; }
 
 private:
     explicit SystemRandom(const Xoshiro256& engine) : _engine(engine) {}

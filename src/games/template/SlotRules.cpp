@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -45,24 +44,46 @@ struct PooledNumbers {
 };
 
 // Whole numbers below n from the platform's source, as Common::randRange(0, n − 1, true) gives them; the
-// source is looked up once, and the system's own generator is called directly.
+// source is looked up once, and the system's own generator is drawn on a copy, put back at the end, so
+// nothing else may draw from the source while this lives.
 class PlainNumbers {
 public:
     PlainNumbers()
         : _source(*vx::Runtime::current().random),
           _system(typeid(_source) == typeid(vx::SystemRandom) ? static_cast<vx::SystemRandom*>(&_source)
-                                                              : nullptr) {}
+                                                              : nullptr),
+          _engine(_system != nullptr ? _system->engine() : vx::Xoshiro256(std::uint64_t{0})) {}
+    ~PlainNumbers() {
+        if (_system != nullptr) {
+            _system->engine() = _engine;
+        }
+    }
+    PlainNumbers(const PlainNumbers&) = delete;
+    PlainNumbers& operator=(const PlainNumbers&) = delete;
+
     [[gnu::always_inline]] int below(int n) {
-        if (n < 1) {
-            return Common::randRange(0, n - 1, true);
+        if (n < 1) [[unlikely]] {
+            return drawnElsewhere(n);
         }
         const auto bound = static_cast<std::uint32_t>(n);
-        return static_cast<int>(_system != nullptr ? _system->below(bound) : _source.below(bound));
+        return static_cast<int>(_system != nullptr ? _engine.below(bound) : _source.below(bound));
     }
 
 private:
+    int drawnElsewhere(int n) {
+        if (_system != nullptr) {
+            _system->engine() = _engine;
+        }
+        const int number = Common::randRange(0, n - 1, true);
+        if (_system != nullptr) {
+            _engine = _system->engine();
+        }
+        return number;
+    }
+
     vx::RandomSource& _source;
     vx::SystemRandom* _system;
+    vx::Xoshiro256 _engine;
 };
 
 template <class Draw> decltype(auto) withNumbers(bool plain, Draw&& draw) {
@@ -203,16 +224,21 @@ SlotRules::Column SlotRules::drawColumn(int reel, int freeGamesTotal, bool plain
 
 template <class Numbers>
 [[gnu::always_inline]] inline SlotRules::Column SlotRules::shuffleWith(Numbers& numbers, Column drawn) {
-    // Each row takes one of the symbols left; the last one left fills the gap.
-    Column column{};
-    std::size_t left = drawn.size();
-    for (std::size_t row = 0; row < column.size(); ++row) {
-        const auto k = static_cast<std::size_t>(numbers.below(static_cast<int>(left)));
-        column[row] = drawn[k];
-        drawn[k] = drawn[left - 1];
-        --left;
-    }
-    return column;
+    // Each row takes one of the symbols left, whose place the last one left fills: row 0 one of three, row 1
+    // one of two, row 2 the one left (its number, below 1, is drawn all the same). Each pair of picks is so
+    // one order of the three.
+    static_assert(ROWS == 3);
+    static constexpr std::array<std::array<std::array<std::uint8_t, ROWS>, 2>, 3> ORDERS{{
+        {{{0, 2, 1}, {0, 1, 2}}},
+        {{{1, 0, 2}, {1, 2, 0}}},
+        {{{2, 0, 1}, {2, 1, 0}}},
+    }};
+    const int first = numbers.below(3);
+    const int second = numbers.below(2);
+    numbers.below(1);
+    const std::array<std::uint8_t, ROWS>& order =
+        ORDERS[static_cast<std::size_t>(first)][static_cast<std::size_t>(second)];
+    return {drawn[order[0]], drawn[order[1]], drawn[order[2]]};
 }
 
 SlotRules::Column SlotRules::shuffleColumn(Column drawn, bool plain) {
@@ -685,7 +711,8 @@ public:
 
     std::int64_t candidateValue() {
         if (_rules._tables.plainDraws) {
-            _rules.fieldWith(plain(), _field.data(), _reach);
+            PlainNumbers plain;
+            _rules.fieldWith(plain, _field.data(), _reach);
         } else {
             PooledNumbers pooled;
             _rules.fieldWith(pooled, _field.data(), _reach);
@@ -696,8 +723,9 @@ public:
     }
     void drawLosing() {
         const int reach = static_cast<int>(_rules.strip().size()) - _rules.stripCut(0);
+        PlainNumbers plain;
         for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
-            _rules.fieldWith(plain(), _field.data(), reach);
+            _rules.fieldWith(plain, _field.data(), reach);
             if (_rules.isNullOf(field())) {
                 _win = _rules.spinWinOf(field(), _lines, _freeSpin);
                 return;
@@ -714,12 +742,6 @@ public:
 
 private:
     std::span<const int> field() const { return {_field.data(), _cells}; }
-    PlainNumbers& plain() {
-        if (!_plain) {
-            _plain.emplace();
-        }
-        return *_plain;
-    }
 
     const SlotRules& _rules;
     GameProperties& _game;
@@ -731,7 +753,6 @@ private:
     int _reach;
     int _win = 0;
     std::array<int, MAX_CELLS> _field{};
-    std::optional<PlainNumbers> _plain;
 };
 
 bool SlotRules::drawsInOneLoop() const {
