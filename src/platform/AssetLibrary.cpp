@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace vx {
 
@@ -44,6 +45,8 @@ struct NodeDef {
         NodePtr def;
     };
     std::vector<Child> children;
+    // The above made ready once, shared by every clip made from the entry.
+    PreparedTimelinePtr timeline;
 
     std::string text;
     TextFormat format;
@@ -253,19 +256,10 @@ DisplayPtr build(const NodePtr& d) {
         field->setText(d->text);
         obj = field;
     } else {
-        Timeline t;
-        t.totalFrames = d->totalFrames;
-        t.labels = d->labels;
-        t.actions = d->actions;
-        t.graphics = d->graphics;
-        t.frameGraphics = d->frameGraphics;
-        for (const auto& c : d->children) {
-            t.children.push_back({c.from, c.to, [def = c.def] { return build(def); }});
-        }
         if (d->kind == NodeDef::Kind::Button) {
-            obj = std::make_shared<Button>(std::move(t));
+            obj = std::make_shared<Button>(d->timeline);
         } else {
-            obj = std::make_shared<MovieClip>(std::move(t));
+            obj = std::make_shared<MovieClip>(d->timeline);
         }
     }
     obj->name = d->name;
@@ -328,6 +322,15 @@ struct AssetLibrary::Impl {
             at = body["base"].get<std::string>();
         }
         return {};
+    }
+
+    // The type of every entry, worked out once the files are read.
+    std::unordered_map<std::string, std::string> types;
+
+    const std::string& knownType(const std::string& name) const {
+        static const std::string none;
+        auto it = types.find(name);
+        return it == types.end() ? none : it->second;
     }
 
     // An entry with everything it builds on and refers to written out: no "base" or "ref" is left.
@@ -535,8 +538,22 @@ struct AssetLibrary::Impl {
             compileText(*d, body, where);
         } else {
             compileClip(*d, body, where);
+            d->timeline = prepareTimeline(*d);
         }
         return d;
+    }
+
+    static PreparedTimelinePtr prepareTimeline(const NodeDef& d) {
+        Timeline t;
+        t.totalFrames = d.totalFrames;
+        t.labels = d.labels;
+        t.actions = d.actions;
+        t.graphics = d.graphics;
+        t.frameGraphics = d.frameGraphics;
+        for (const auto& c : d.children) {
+            t.children.push_back({c.from, c.to, [def = c.def] { return build(def); }});
+        }
+        return MovieClip::prepare(std::move(t));
     }
 
     static void compileText(NodeDef& d, const Json& body, const std::string& where) {
@@ -784,6 +801,10 @@ AssetLibrary::AssetLibrary(const std::filesystem::path& dir) : _impl(std::make_s
             _impl->raw.emplace(name, Impl::Raw{file, std::move(body)});
         }
     }
+    // The entries never change, so neither do their types: asked for at every sound and clip looked up.
+    for (const auto& entry : _impl->raw) {
+        _impl->types.emplace(entry.first, _impl->typeOf(entry.first));
+    }
 }
 
 std::filesystem::path AssetLibrary::defaultDir() {
@@ -798,12 +819,12 @@ bool AssetLibrary::has(const std::string& name) const {
 }
 
 bool AssetLibrary::isClip(const std::string& name) const {
-    std::string type = _impl->typeOf(name);
+    const std::string& type = _impl->knownType(name);
     return type == "clip" || type == "button";
 }
 
 bool AssetLibrary::isSound(const std::string& name) const {
-    return _impl->typeOf(name) == "sound";
+    return _impl->knownType(name) == "sound";
 }
 
 std::vector<std::string> AssetLibrary::names() const {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 namespace vx {
 
@@ -58,7 +59,13 @@ bool shapeContains(const Shape& s, Point p) {
     return false;
 }
 
-std::vector<DisplayPtr>& snapshotStack() {
+// Lists given back by ended snapshots, with their room.
+std::vector<std::vector<DisplayPtr>>& spareLists() {
+    static thread_local std::vector<std::vector<DisplayPtr>> spare;
+    return spare;
+}
+
+std::vector<DisplayPtr>& notifyStack() {
     static thread_local std::vector<DisplayPtr> stack;
     return stack;
 }
@@ -92,34 +99,65 @@ void EnterFrameSignal::changed(bool wasEmpty) {
     }
 }
 
-DisplayObject::ChildSnapshot::ChildSnapshot(const DisplayObject& parent) {
-    auto& stack = snapshotStack();
-    _from = stack.size();
-    stack.insert(stack.end(), parent._children.begin(), parent._children.end());
-    _to = stack.size();
+DisplayObject::ChildSnapshot::ChildSnapshot(const DisplayObject& parent)
+    : _parent(&parent), _outer(parent._snapshots) {
+    parent._snapshots = this;
 }
 
 DisplayObject::ChildSnapshot::~ChildSnapshot() {
-    auto& stack = snapshotStack();
-    // Releasing the children may end objects, and ending an object never steps frames, so the stack is not
-    // touched while it shrinks.
-    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(_from), stack.end());
+    if (_parent != nullptr) {
+        // Snapshots of one parent end in the reverse order of their making: this is the newest.
+        _parent->_snapshots = _outer;
+    }
+    if (_kept) {
+        // Releasing the children may end objects, and ending an object never steps frames, so the pool is
+        // not touched meanwhile.
+        _children.clear();
+        spareLists().push_back(std::move(_children));
+    }
 }
 
-void DisplayObject::ChildSnapshot::advance(const DisplayObject* parent) const {
-    auto& stack = snapshotStack();
-    for (std::size_t i = _from; i < _to; ++i) {
-        // Indexed: a child's step grows the stack and may move it, but gives it back as it was.
-        DisplayObject* child = stack[i].get();
+void DisplayObject::ChildSnapshot::keep() {
+    if (_kept) {
+        return;
+    }
+    _kept = true;
+    auto& spare = spareLists();
+    if (!spare.empty()) {
+        _children = std::move(spare.back());
+        spare.pop_back();
+    }
+    _children.assign(_parent->_children.begin(), _parent->_children.end());
+}
+
+void DisplayObject::ChildSnapshot::advance(const DisplayObject* parent) {
+    for (std::size_t i = 0;; ++i) {
+        // Indexed, and the list chosen at every step: a child's step may make this snapshot keep its copy.
+        const std::vector<DisplayPtr>& list = _kept ? _children : parent->_children;
+        if (i >= list.size()) {
+            return;
+        }
+        DisplayObject* child = list[i].get();
         if (child->_parent == parent && child->_playingBelow > 0) {
             child->advanceFrame();
         }
     }
 }
 
+void DisplayObject::keepSnapshots() {
+    for (ChildSnapshot* s = _snapshots; s != nullptr; s = s->_outer) {
+        s->keep();
+    }
+}
+
 DisplayObject::DisplayObject() = default;
 
 DisplayObject::~DisplayObject() {
+    // A frame step still running over the children goes on over its copy, without the parent.
+    keepSnapshots();
+    for (ChildSnapshot* s = _snapshots; s != nullptr; s = s->_outer) {
+        s->_parent = nullptr;
+    }
     // Children that outlive their parent through other owners must not point back at it.
     for (const auto& c : _children) {
         c->_parent = nullptr;
@@ -186,6 +224,7 @@ void DisplayObject::addChildAt(const DisplayPtr& child, std::size_t index) {
     DisplayPtr keep = child;
     if (child->_parent == this) {
         // A new depth under the same parent: it never leaves the stage, so nobody hears of it.
+        keepSnapshots();
         _children.erase(_children.begin() + childIndex(child.get()));
         index = std::min(index, _children.size());
         _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), child);
@@ -199,6 +238,7 @@ void DisplayObject::addChildAt(const DisplayPtr& child, std::size_t index) {
         }
     }
     index = std::min(index, _children.size());
+    keepSnapshots();
     _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), child);
     child->_parent = this;
     if (child->_playingBelow + child->_listeningBelow > 0) {
@@ -225,6 +265,7 @@ void DisplayObject::removeChild(DisplayObject* child) {
     }
     DisplayPtr keep = *it;
     bool wasOnStage = onStage();
+    keepSnapshots();
     _children.erase(it);
     child->_parent = nullptr;
     if (child->_playingBelow + child->_listeningBelow > 0) {
@@ -289,17 +330,28 @@ DisplayPtr DisplayObject::find(const std::string& path) const {
     if (path.empty()) {
         return nullptr;
     }
+    // Steps are compared in place: pages look children up often enough for a copy per step to show.
     const DisplayObject* at = this;
-    DisplayPtr found;
+    const std::string_view rest(path);
     std::size_t start = 0;
     while (true) {
-        std::size_t slash = path.find('/', start);
-        found = at->childByName(
-            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (!found || slash == std::string::npos) {
-            return found;
+        const std::size_t slash = rest.find('/', start);
+        const std::string_view step =
+            rest.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const DisplayPtr* found = nullptr;
+        for (const auto& c : at->_children) {
+            if (c->name == step) {
+                found = &c;
+                break;
+            }
         }
-        at = found.get();
+        if (found == nullptr) {
+            return nullptr;
+        }
+        if (slash == std::string_view::npos) {
+            return *found;
+        }
+        at = found->get();
         start = slash + 1;
     }
 }
@@ -309,7 +361,7 @@ Stage* DisplayObject::stage() const {
     while (root->_parent != nullptr) {
         root = root->_parent;
     }
-    return const_cast<Stage*>(dynamic_cast<const Stage*>(root));
+    return root->_isStage ? static_cast<Stage*>(const_cast<DisplayObject*>(root)) : nullptr;
 }
 
 Transform DisplayObject::localTransform() const {
@@ -386,13 +438,26 @@ std::string DisplayObject::describe() const {
 void DisplayObject::notifyStage(bool added) {
     // Held for the whole delivery: a handler may drop the last other owner of any object here.
     auto self = weak_from_this().lock();
-    std::vector<DisplayPtr> subtree;
-    collectSubtree(*this, subtree);
-    std::vector<DisplayObject*> order{this};
-    for (const auto& o : subtree) {
-        order.push_back(o.get());
-    }
-    for (DisplayObject* o : order) {
+    // The subtree goes on a stack shared by every delivery, so that placing a child allocates nothing once
+    // the stack has grown; a delivery inside a handler stacks its own above this one and takes it off again.
+    auto& stack = notifyStack();
+    const std::size_t from = stack.size();
+    struct Release {
+        std::size_t from;
+        ~Release() {
+            // One at a time: ending an object may place or remove others, which uses the stack above.
+            auto& held = notifyStack();
+            while (held.size() > from) {
+                DisplayPtr last = std::move(held.back());
+                held.pop_back();
+            }
+        }
+    } release{from};
+    collectSubtree(*this, stack);
+    const std::size_t to = stack.size();
+    for (std::size_t i = from; i <= to; ++i) {
+        // This object first, then its subtree. Indexed: a handler's delivery may move the stack.
+        DisplayObject* o = i == from ? this : stack[i - 1].get();
         // A handler may have moved things: only objects whose state still matches hear of it.
         if (o->onStage() == added) {
             (added ? o->onAddedToStage : o->onRemovedFromStage).emit();

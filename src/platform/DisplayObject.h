@@ -55,6 +55,8 @@ public:
     void push_back(Shape shape) { own().push_back(std::move(shape)); }
     void clear() { _shapes.reset(); }
     const std::vector<Shape>& list() const { return _shapes ? *_shapes : none(); }
+    // Whether both are the very same shared list (or both none).
+    bool shares(const Shapes& other) const { return _shapes == other._shapes; }
 
 private:
     std::vector<Shape>& own();
@@ -227,8 +229,9 @@ protected:
     // Called on the root of a tree whose counts went from none to some or back.
     virtual void frameWorkChanged() {}
     // The children as they stood when it was made, for a frame step: children placed meanwhile wait for the
-    // next tick, and one taken off meanwhile is skipped. They are held in one stack shared by every step, so
-    // that a tick allocates nothing once the stack has grown.
+    // next tick, and one taken off meanwhile is skipped. The parent's own list serves until it is about to
+    // change (or the parent ends); only then is it copied, into a list taken from a pool shared by every
+    // step, so that a tick copies and allocates nothing in the usual case.
     class ChildSnapshot {
     public:
         explicit ChildSnapshot(const DisplayObject& parent);
@@ -237,18 +240,31 @@ protected:
         ChildSnapshot& operator=(const ChildSnapshot&) = delete;
         // Advances each child that is still under the parent and holds a playing clip. Only compares the
         // parent's address: a script may have let the parent go.
-        void advance(const DisplayObject* parent) const;
+        void advance(const DisplayObject* parent);
 
     private:
-        std::size_t _from;
-        std::size_t _to;
+        friend class DisplayObject;
+        // Copies the parent's children as they still stand, before they change.
+        void keep();
+
+        const DisplayObject* _parent; // none once the parent has ended
+        ChildSnapshot* _outer;        // the parent's snapshot made before this one, still running
+        bool _kept = false;
+        std::vector<DisplayPtr> _children; // the copy, once kept
     };
 
 private:
     friend class Stage;
     friend class EnterFrameSignal;
+    // Keeps every running snapshot of the children as they stood; called before they change.
+    void keepSnapshots();
+
     DisplayObject* _parent = nullptr;
+    // Set by the stage itself: asking every object's root for its type costs a cast per step.
+    bool _isStage = false;
     std::vector<DisplayPtr> _children;
+    // The running frame steps over the children, the newest first.
+    mutable ChildSnapshot* _snapshots = nullptr;
     int _playingBelow = 0;
     int _listeningBelow = 0;
 };

@@ -120,14 +120,14 @@ void EventLoop::waitForWork() {
 }
 
 bool EventLoop::runPosted() {
-    std::deque<std::function<void()>> batch;
-    {
-        std::lock_guard<std::mutex> lock(_postMutex);
-        batch.swap(_posted);
-    }
-    if (batch.empty()) {
+    std::unique_lock<std::mutex> lock(_postMutex);
+    if (_posted.empty()) {
         return false;
     }
+    // Made only now: an empty queue, the usual case, must cost no allocation.
+    std::deque<std::function<void()>> batch;
+    batch.swap(_posted);
+    lock.unlock();
     const bool outer = _dispatching;
     _dispatching = true;
     for (auto& fn : batch) {

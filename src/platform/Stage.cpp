@@ -81,12 +81,16 @@ void collectListening(const DisplayObject& o, std::vector<DisplayPtr>& out) {
 
 } // namespace
 
-Stage::Stage(EventLoop& loop, int width, int height) : _loop(loop), _width(width), _height(height) {}
+Stage::Stage(EventLoop& loop, int width, int height) : _loop(loop), _width(width), _height(height) {
+    _isStage = true;
+}
 
 Stage::~Stage() {
     _closing = true;
     removeAllChildren();
     _loop.onFrame().disconnect(_frameToken);
+    // What is left of it is no stage any more, as a cast would find.
+    _isStage = false;
 }
 
 void Stage::frameWorkChanged() {

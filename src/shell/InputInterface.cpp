@@ -18,6 +18,13 @@ std::string number(double value) {
     return out.str();
 }
 
+// The messages are built only when the log writes them: the control path traces every step.
+template <class Message> void trace(Message message) {
+    if (Log::writes("InputInterface")) {
+        Log::write(message());
+    }
+}
+
 vx::ClipPtr childClip(const vx::ClipPtr& button, const char* name) {
     return button ? button->childAs<vx::MovieClip>(name) : nullptr;
 }
@@ -30,8 +37,9 @@ InputInterface::InputInterface(std::vector<vx::ClipPtr> ctrlBtns, double stickTi
 InputInterface::InputInterface(std::vector<vx::ClipPtr> ctrlBtns, double stickTime, vx::EventLoop& loop)
     : _loop(loop), _ctrlBtns(std::move(ctrlBtns)), _ctrlBtnStickTime(stickTime),
       _ctrlBtnsEnabled(2 * _ctrlBtns.size(), 0) {
-    Log::write("InputInterface->(ctrlBtns, stickTime: " + number(stickTime) + ")");
+    trace([&] { return "InputInterface->(ctrlBtns, stickTime: " + number(stickTime) + ")"; });
     _connections.resize(_ctrlBtns.size());
+    _lamps.resize(_ctrlBtns.size());
     for (int i = 0; i < buttonCount(); ++i) {
         const vx::ClipPtr& button = _ctrlBtns[static_cast<std::size_t>(i)];
         if (!button) {
@@ -40,6 +48,7 @@ InputInterface::InputInterface(std::vector<vx::ClipPtr> ctrlBtns, double stickTi
         if (auto label = childClip(button, "text_mc")) {
             label->gotoAndStop(i + 1);
         }
+        _lamps[static_cast<std::size_t>(i)] = childClip(button, "status_mc");
         // The button itself is the pointer target, so moving between its label and its lamp is no roll-out.
         button->mouseChildren = false;
         Connection& c = _connections[static_cast<std::size_t>(i)];
@@ -70,7 +79,7 @@ InputInterface::~InputInterface() {
 }
 
 void InputInterface::ctrlInput(int code) {
-    Log::write("InputInterface->ctrlInputListener(index = " + std::to_string(code) + ")");
+    trace([&] { return "InputInterface->ctrlInputListener(index = " + std::to_string(code) + ")"; });
     if (isCtrlBlocked() || !isCodeEnabled(code) || !ctrlInputListener) {
         return;
     }
@@ -80,11 +89,13 @@ void InputInterface::ctrlInput(int code) {
 }
 
 void InputInterface::setCtrlBtnsEnabled(const std::vector<int>& mask) {
-    std::string keys;
-    for (std::size_t i = 0; i < mask.size(); ++i) {
-        keys += (i ? ";" : "") + std::to_string(mask[i]);
-    }
-    Log::write("InputInterface->setCtrlBtnsEnabled(keys = " + keys + ")");
+    trace([&] {
+        std::string keys;
+        for (std::size_t i = 0; i < mask.size(); ++i) {
+            keys += (i ? ";" : "") + std::to_string(mask[i]);
+        }
+        return "InputInterface->setCtrlBtnsEnabled(keys = " + keys + ")";
+    });
     for (std::size_t c = 0; c < _ctrlBtnsEnabled.size(); ++c) {
         _ctrlBtnsEnabled[c] = c < mask.size() ? mask[c] : 0;
     }
@@ -92,13 +103,15 @@ void InputInterface::setCtrlBtnsEnabled(const std::vector<int>& mask) {
 }
 
 void InputInterface::disableCtrlBtns() {
-    Log::write("InputInterface->disableCtrlBtns()");
+    trace([&] { return "InputInterface->disableCtrlBtns()"; });
     setCtrlBtnsEnabled(std::vector<int>(_ctrlBtnsEnabled.size(), 0));
 }
 
 void InputInterface::setCtrlBlocking(const std::string& name, bool block) {
-    Log::write("InputInterface->setCtrlBlocking(name = " + name + ", block = " + (block ? "true" : "false") +
-               ")");
+    trace([&] {
+        return "InputInterface->setCtrlBlocking(name = " + name + ", block = " + (block ? "true" : "false") +
+               ")";
+    });
     if (block) {
         _ctrlBlocking.insert(name);
     } else {
@@ -108,13 +121,13 @@ void InputInterface::setCtrlBlocking(const std::string& name, bool block) {
 }
 
 void InputInterface::clearCtrlBlocking() {
-    Log::write("InputInterface->clearCtrlBlocking()");
+    trace([&] { return "InputInterface->clearCtrlBlocking()"; });
     _ctrlBlocking.clear();
     updateCtrlBtns();
 }
 
 bool InputInterface::isCtrlBlocked() const {
-    Log::write("InputInterface->isCtrlBlocked()");
+    trace([&] { return "InputInterface->isCtrlBlocked()"; });
     return !stopCtrlBlocking && !_ctrlBlocking.empty();
 }
 
@@ -128,7 +141,7 @@ bool InputInterface::isBtnEnabled(int index) const {
 }
 
 void InputInterface::updateCtrlBtns() {
-    Log::write("InputInterface->updateCtrlBtns()");
+    trace([&] { return "InputInterface->updateCtrlBtns()"; });
     _ctrlBtnIndex = -1;
     _ctrlBtnPressedTime = -1;
     bool blocked = isCtrlBlocked();
@@ -142,13 +155,19 @@ void InputInterface::updateCtrlBtns() {
 }
 
 void InputInterface::showLamp(int index, int frame) {
-    if (auto lamp = childClip(_ctrlBtns[static_cast<std::size_t>(index)], "status_mc")) {
+    const auto i = static_cast<std::size_t>(index);
+    vx::ClipPtr& lamp = _lamps[i];
+    // Found once; looked up again only when the button no longer holds it.
+    if (!lamp || lamp->parent() != _ctrlBtns[i].get()) {
+        lamp = childClip(_ctrlBtns[i], "status_mc");
+    }
+    if (lamp) {
         lamp->gotoAndStop(frame);
     }
 }
 
 void InputInterface::ctrlBtnOnPress(int index) {
-    Log::write("InputInterface->ctrlBtnOnPress(index = " + std::to_string(index) + ")");
+    trace([&] { return "InputInterface->ctrlBtnOnPress(index = " + std::to_string(index) + ")"; });
     if (!validIndex(index) || isCtrlBlocked() || !isBtnEnabled(index)) {
         return;
     }
@@ -163,7 +182,7 @@ void InputInterface::ctrlBtnOnPress(int index) {
 }
 
 void InputInterface::ctrlBtnOnRelease(int index) {
-    Log::write("InputInterface->ctrlBtnOnRelease(index = " + std::to_string(index) + ")");
+    trace([&] { return "InputInterface->ctrlBtnOnRelease(index = " + std::to_string(index) + ")"; });
     if (!validIndex(index)) {
         return;
     }
@@ -177,7 +196,7 @@ void InputInterface::ctrlBtnOnRelease(int index) {
 }
 
 void InputInterface::ctrlBtnOnRollOut(int index) {
-    Log::write("InputInterface->ctrlBtnOnRollOut(index = " + std::to_string(index) + ")");
+    trace([&] { return "InputInterface->ctrlBtnOnRollOut(index = " + std::to_string(index) + ")"; });
     updateCtrlBtns();
 }
 

@@ -99,4 +99,6 @@ private:
         vx::ListenerToken out = 0;
     };
     std::vector<Connection> _connections;
+    // Each button's `status_mc`, which every change of the mask or the blocks sets.
+    std::vector<vx::ClipPtr> _lamps;
 };

@@ -13,18 +13,21 @@ namespace {
 constexpr std::array<std::string_view, 6> SILENCED{"GameClient", "PageLoader", "InputInterface",
                                                    "Common",     "Terminal",   ""};
 
-bool silenced(const std::string& message) {
-    const auto arrow = message.find("->");
-    if (arrow == std::string::npos) {
-        return false;
-    }
-    const std::string_view sender(message.data(), arrow);
+bool silencedSender(std::string_view sender) {
     for (std::string_view name : SILENCED) {
         if (sender == name) {
             return true;
         }
     }
     return false;
+}
+
+bool silenced(const std::string& message) {
+    const auto arrow = message.find("->");
+    if (arrow == std::string::npos) {
+        return false;
+    }
+    return silencedSender(std::string_view(message.data(), arrow));
 }
 
 } // namespace
@@ -40,4 +43,8 @@ void Log::write(const std::string& message) {
     const vx::LocalTime t = runtime.clock->localTime();
     runtime.debug->write(std::to_string(t.hours) + ":" + std::to_string(t.minutes) + ":" +
                          std::to_string(t.seconds) + "." + std::to_string(t.milliseconds) + "\t" + message);
+}
+
+bool Log::writes(std::string_view sender) {
+    return !silencedSender(sender);
 }

@@ -198,6 +198,25 @@ TEST(MovieClipChildren, AChildTheCodeRemovedStaysAwayWhileInRange) {
     EXPECT_NE(clip.childByName("a"), nullptr);
 }
 
+TEST(MovieClipChildren, AHandlerThatMovesTheClipWhileItsChildrenChangeLeavesThoseOfTheFrameItChose) {
+    EventLoop loop;
+    Stage stage(loop, 640, 480);
+    Timeline t;
+    t.totalFrames = 3;
+    t.children = {childOn(1, 1, "a"), childOn(2, 2, "b"), childOn(2, 3, "c")};
+    auto clip = std::make_shared<MovieClip>(t);
+    clip->stop();
+    stage.addChild(clip);
+    clip->childByName("a")->onRemovedFromStage.connect([&clip] { clip->gotoAndStop(3); });
+    clip->gotoAndStop(2);
+    EXPECT_EQ(clip->currentFrame(), 3);
+    ASSERT_EQ(clip->numChildren(), 1u);
+    EXPECT_EQ(clip->childAt(0)->name, "c");
+    clip->gotoAndStop(1);
+    ASSERT_EQ(clip->numChildren(), 1u);
+    EXPECT_EQ(clip->childAt(0)->name, "a");
+}
+
 TEST(MovieClipChildren, FrameGraphicsAddToTheBaseOnTheirFrameOnly) {
     Timeline t;
     t.totalFrames = 2;
@@ -274,6 +293,35 @@ TEST(MovieClipPlayback, AClipWhoseScriptLetsItGoFinishesItsStepWithoutItsChildre
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(child->parent(), nullptr);
     EXPECT_EQ(child->currentFrame(), 1); // no longer the clip's child, so not advanced by it
+}
+
+TEST(MovieClipPlayback, AClipTakenOffAndLetGoByAnEarlierClipsScriptMissesItsStep) {
+    EventLoop loop;
+    Stage stage(loop, 640, 480);
+    Timeline t;
+    t.totalFrames = 2;
+    auto layer = std::make_shared<DisplayObject>();
+    stage.addChild(layer);
+    auto first = std::make_shared<MovieClip>(t);
+    auto second = std::make_shared<MovieClip>(t);
+    auto third = std::make_shared<MovieClip>(t);
+    layer->addChild(first);
+    layer->addChild(second);
+    bool secondStepped = false;
+    second->addFrameScript(2, [&secondStepped] { secondStepped = true; });
+    std::weak_ptr<MovieClip> watch = second;
+    first->addFrameScript(2, [&] {
+        layer->removeChild(second);
+        second.reset();
+        layer->addChild(third);
+    });
+    stage.tickFrame();
+    EXPECT_EQ(first->currentFrame(), 2);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(secondStepped);
+    EXPECT_EQ(third->currentFrame(), 1); // placed during the step: it moves from the next one on
+    stage.tickFrame();
+    EXPECT_EQ(third->currentFrame(), 2);
 }
 
 TEST(MovieClipPlayback, TheStageTakesTheLoopsFramesOnlyWhileAClipPlaysOrAnObjectListens) {
