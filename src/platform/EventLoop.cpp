@@ -164,14 +164,17 @@ bool EventLoop::runPosted(bool deferredToo) {
     _dispatching = true;
     // The real loop runs posted work a slice at a time, so that a pile of results never holds it from the
     // window for long; what is left runs first at the next step.
-    const auto sliceEnd = std::chrono::steady_clock::now() + REAL_SLICE;
+    // The virtual loop runs everything: no clock reads on its (the payout check's) path.
+    const bool sliced = _mode == Mode::Real;
+    const auto sliceEnd =
+        sliced ? std::chrono::steady_clock::now() + REAL_SLICE : std::chrono::steady_clock::time_point{};
     while (!_running.empty()) {
         std::function<void()> fn = std::move(_running.front());
         _running.pop_front();
         if (fn) {
             fn();
         }
-        if (_mode == Mode::Real && !_running.empty() && std::chrono::steady_clock::now() >= sliceEnd) {
+        if (sliced && !_running.empty() && std::chrono::steady_clock::now() >= sliceEnd) {
             _postedLeft = true;
             break;
         }
