@@ -161,7 +161,8 @@ void InputInterface::showLamp(int index, int frame) {
     if (!lamp || lamp->parent() != _ctrlBtns[i].get()) {
         lamp = childClip(_ctrlBtns[i], "status_mc");
     }
-    if (lamp) {
+    // Most updates leave most lamps as they are; only a lamp that differs is set.
+    if (lamp && (lamp->currentFrame() != frame || lamp->isPlaying())) {
         lamp->gotoAndStop(frame);
     }
 }

@@ -36,7 +36,13 @@ SoundManager::Key SoundManager::initBackgroundSound(std::shared_ptr<const vx::So
 SoundManager::Key SoundManager::initSimpleSound(std::shared_ptr<const vx::SoundDef> asset,
                                                 std::int64_t startPosition, CompleteCallback onComplete) {
     const Key key = ++simpleSoundIndex;
-    auto step = [key, onComplete = std::move(onComplete)] { completeSimpleSound(key, onComplete); };
+    // Most sounds have no callback: their step holds only the key, which needs no room on the heap.
+    CompleteCallback step;
+    if (onComplete) {
+        step = [key, onComplete = std::move(onComplete)] { completeSimpleSound(key, onComplete); };
+    } else {
+        step = [key] { completeSimpleSound(key, CompleteCallback{}); };
+    }
     // Recorded before anything can complete: completion always comes later, from the loop.
     simpleSounds[key] = std::make_unique<SimpleSound>(std::move(asset), startPosition, std::move(step));
     return key;
