@@ -128,15 +128,21 @@ BENCHMARK(storeWrite)
 // loop does; at the end the loop runs until every result is back, and the rate counts that time too.
 void storeWritePipelined(benchmark::State& state) {
     StoreSetup setup;
+    double longestCall = 0;
     double longestStep = 0;
+    std::int64_t over1ms = 0;
     std::int64_t credits = 0;
     const auto began = Clock::now();
     for (auto _ : state) {
         const std::string record = recordText(++credits);
         const auto start = Clock::now();
         setup.store().setValue("terminal_data", record);
+        const auto called = Clock::now();
         setup.loop.stepRealtime(0);
-        longestStep = std::max(longestStep, microseconds(Clock::now() - start));
+        const auto stepped = Clock::now();
+        longestCall = std::max(longestCall, microseconds(called - start));
+        longestStep = std::max(longestStep, microseconds(stepped - called));
+        over1ms += (stepped - start) > std::chrono::milliseconds(1) ? 1 : 0;
         if (!setup.error.empty()) {
             break;
         }
@@ -148,7 +154,9 @@ void storeWritePipelined(benchmark::State& state) {
         return;
     }
     state.counters["writes/s"] = static_cast<double>(setup.written) / seconds;
+    state.counters["longestCallUs"] = longestCall;
     state.counters["longestStepUs"] = longestStep;
+    state.counters["turnsOver1ms"] = static_cast<double>(over1ms);
 }
 BENCHMARK(storeWritePipelined)
     ->Name("StoreWrite/OneRecordPerTurn")

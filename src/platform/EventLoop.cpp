@@ -112,40 +112,57 @@ void EventLoop::beginWork() {
     ++_outstanding;
 }
 
-void EventLoop::endWork() {
+void EventLoop::endWork(int count) {
     {
         std::lock_guard<std::mutex> lock(_postMutex);
-        if (_outstanding > 0) {
-            --_outstanding;
-        }
+        _outstanding = std::max(_outstanding - count, 0);
     }
     _workDone.notify_all();
 }
 
-void EventLoop::deferWork() {
+void EventLoop::deferWork(int count) {
     {
         std::lock_guard<std::mutex> lock(_postMutex);
-        if (_outstanding > 0) {
-            --_outstanding;
-        }
-        ++_deferred;
+        _outstanding = std::max(_outstanding - count, 0);
+        _deferred += count;
     }
     _workDone.notify_all();
 }
 
-void EventLoop::endDeferredWork() {
+void EventLoop::endDeferredWork(int count) {
     {
         std::lock_guard<std::mutex> lock(_postMutex);
-        if (_deferred > 0) {
-            --_deferred;
-        }
+        _deferred = std::max(_deferred - count, 0);
     }
     _workDone.notify_all();
+}
+
+bool EventLoop::beginIdleWork() {
+    std::lock_guard<std::mutex> lock(_postMutex);
+    if (_mode == Mode::Virtual && !_idleWaiting) {
+        return false;
+    }
+    ++_deferred;
+    return true;
 }
 
 void EventLoop::waitForWork(bool deferredToo) {
     std::unique_lock<std::mutex> lock(_postMutex);
     _workDone.wait(lock, [&] { return _outstanding == 0 && (!deferredToo || _deferred == 0); });
+}
+
+void EventLoop::waitIdle() {
+    {
+        std::lock_guard<std::mutex> lock(_postMutex);
+        if (_outstanding == 0 && _deferred == 0) {
+            return;
+        }
+        _idleWaiting = true;
+    }
+    _onIdleWait.emit();
+    std::unique_lock<std::mutex> lock(_postMutex);
+    _workDone.wait(lock, [&] { return _outstanding == 0 && _deferred == 0; });
+    _idleWaiting = false;
 }
 
 bool EventLoop::runPosted(bool deferredToo) {
@@ -195,7 +212,7 @@ void EventLoop::settle() {
 bool EventLoop::settleAll() {
     bool ran = false;
     for (;;) {
-        waitForWork(true);
+        waitIdle();
         if (!runPosted(true)) {
             return ran;
         }

@@ -61,11 +61,18 @@ public:
     // advance() waits for every outstanding ticket before it runs the next timer or frame, so results arrive
     // deterministically in the next step of the test.
     void beginWork();
-    void endWork(); // call after the result has been posted
+    void endWork(int count = 1); // call after the result has been posted; `count` tickets at once
     // Turns an outstanding ticket into a deferred one: its result will come through postDeferred(), and the
     // virtual loop waits for it only once it is idle.
-    void deferWork();
-    void endDeferredWork(); // call after the result has been posted
+    void deferWork(int count = 1);
+    void endDeferredWork(int count = 1); // call after the result has been posted
+    // Work on another thread that the loop must never wait for while something is due: on the virtual
+    // loop it may start only while the loop waits idle for deferred results (onIdleWait tells when), and
+    // the loop then waits for it too; the real loop never waits for it. True when it may start now; it then
+    // holds a deferred ticket, ended with endDeferredWork().
+    bool beginIdleWork();
+    // Emitted on the loop thread when the virtual loop starts waiting idle for deferred results.
+    Signal<>& onIdleWait() { return _onIdleWait; }
 
     // Virtual time: runs everything due up to now + ms, in time order (posted work first at each instant).
     void advance(std::int64_t ms);
@@ -98,6 +105,8 @@ private:
     std::int64_t frameTime(std::int64_t index) const;
     void skipIdleFrames(bool nowToo);
     void waitForWork(bool deferredToo);
+    // Waits for every ticket, deferred ones too, as the loop does once idle.
+    void waitIdle();
 
     Mode _mode;
     std::int64_t _now = 0;
@@ -109,6 +118,7 @@ private:
     std::int64_t _frameOrigin = 0; // frame k falls due at _frameOrigin + k * 1000 / _fps
     std::int64_t _frameIndex = 1;
     Signal<> _onFrame;
+    Signal<> _onIdleWait;
     bool _quit = false;
     bool _dispatching = false;
 
@@ -121,7 +131,8 @@ private:
     std::deque<std::function<void()>> _running;
     int _outstanding = 0;
     int _deferred = 0;
-    bool _postedLeft = false; // the real loop's slice of posted work ran out
+    bool _idleWaiting = false; // the virtual loop waits idle for deferred tickets
+    bool _postedLeft = false;  // the real loop's slice of posted work ran out
 };
 
 } // namespace vx
