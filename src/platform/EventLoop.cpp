@@ -137,32 +137,9 @@ void EventLoop::endDeferredWork(int count) {
     _workDone.notify_all();
 }
 
-bool EventLoop::beginIdleWork() {
-    std::lock_guard<std::mutex> lock(_postMutex);
-    if (_mode == Mode::Virtual && !_idleWaiting) {
-        return false;
-    }
-    ++_deferred;
-    return true;
-}
-
 void EventLoop::waitForWork(bool deferredToo) {
     std::unique_lock<std::mutex> lock(_postMutex);
     _workDone.wait(lock, [&] { return _outstanding == 0 && (!deferredToo || _deferred == 0); });
-}
-
-void EventLoop::waitIdle() {
-    {
-        std::lock_guard<std::mutex> lock(_postMutex);
-        if (_outstanding == 0 && _deferred == 0) {
-            return;
-        }
-        _idleWaiting = true;
-    }
-    _onIdleWait.emit();
-    std::unique_lock<std::mutex> lock(_postMutex);
-    _workDone.wait(lock, [&] { return _outstanding == 0 && _deferred == 0; });
-    _idleWaiting = false;
 }
 
 bool EventLoop::runPosted(bool deferredToo) {
@@ -212,7 +189,8 @@ void EventLoop::settle() {
 bool EventLoop::settleAll() {
     bool ran = false;
     for (;;) {
-        waitIdle();
+        _onIdleWait.emit();
+        waitForWork(true);
         if (!runPosted(true)) {
             return ran;
         }

@@ -66,12 +66,9 @@ public:
     // virtual loop waits for it only once it is idle.
     void deferWork(int count = 1);
     void endDeferredWork(int count = 1); // call after the result has been posted
-    // Work on another thread that the loop must never wait for while something is due: on the virtual
-    // loop it may start only while the loop waits idle for deferred results (onIdleWait tells when), and
-    // the loop then waits for it too; the real loop never waits for it. True when it may start now; it then
-    // holds a deferred ticket, ended with endDeferredWork().
-    bool beginIdleWork();
-    // Emitted on the loop thread when the virtual loop starts waiting idle for deferred results.
+    // Emitted on the loop thread whenever the loop is about to wait for deferred work: on the virtual loop
+    // once it is idle (nothing due within its advance), and in drainWork(). Work that must never hold the
+    // virtual loop from a due step may begin then, under a deferred ticket taken in the listener.
     Signal<>& onIdleWait() { return _onIdleWait; }
 
     // Virtual time: runs everything due up to now + ms, in time order (posted work first at each instant).
@@ -105,8 +102,6 @@ private:
     std::int64_t frameTime(std::int64_t index) const;
     void skipIdleFrames(bool nowToo);
     void waitForWork(bool deferredToo);
-    // Waits for every ticket, deferred ones too, as the loop does once idle.
-    void waitIdle();
 
     Mode _mode;
     std::int64_t _now = 0;
@@ -131,8 +126,7 @@ private:
     std::deque<std::function<void()>> _running;
     int _outstanding = 0;
     int _deferred = 0;
-    bool _idleWaiting = false; // the virtual loop waits idle for deferred tickets
-    bool _postedLeft = false;  // the real loop's slice of posted work ran out
+    bool _postedLeft = false; // the real loop's slice of posted work ran out
 };
 
 } // namespace vx

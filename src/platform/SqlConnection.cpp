@@ -212,7 +212,11 @@ struct SqlConnection::Shared {
     std::deque<Job*> jobs;
     bool stopping = false;
     bool closed = false;
-    bool idleNow = false; // the virtual loop waits idle: a checkpoint may run now
+    bool idleCheckpoint = false; // the virtual loop waits idle, and a ticket is taken for a checkpoint
+    // On the virtual loop the statements run on the loop thread (runQueued), posted once per group of
+    // requests; the worker only copies the log into the file while the loop waits idle.
+    bool runsOnLoop = false;
+    bool runnerPosted = false;
 
     sqlite3* db = nullptr;
     std::thread worker;
@@ -254,12 +258,24 @@ struct SqlConnection::Shared {
         deliveries.push_back(std::move(owned));
         if (!closed) {
             unfinished.fetch_add(1);
-            target.beginWork();
+            if (!runsOnLoop) {
+                target.beginWork();
+            }
+            bool postRunner = false;
             {
                 std::lock_guard<std::mutex> lock(jobMutex);
                 jobs.push_back(job);
+                postRunner = runsOnLoop && !std::exchange(runnerPosted, true);
             }
-            jobsChanged.notify_one();
+            if (postRunner) {
+                target.post([weak = std::weak_ptr<Shared>(me)] {
+                    if (std::shared_ptr<Shared> shared = weak.lock()) {
+                        shared->runQueued();
+                    }
+                });
+            } else if (!runsOnLoop) {
+                jobsChanged.notify_one();
+            }
             return;
         }
         // Behind every result still to be delivered, like any other; after close() every earlier one is
@@ -473,16 +489,65 @@ struct SqlConnection::Shared {
         ++committed;
     }
 
+    // Runs the jobs taken from the queue: its transactions side by side go to the file with one commit.
+    void runBatch(std::deque<Job*>& batch) {
+        for (std::size_t i = 0; i < batch.size();) {
+            if (batch[i]->kind == Job::Kind::Transaction) {
+                std::size_t end = i;
+                while (end < batch.size() && batch[end]->kind == Job::Kind::Transaction) {
+                    ++end;
+                }
+                std::vector<Outcome> outcomes = transactions(batch, i, end);
+                finish(batch, i, outcomes);
+                i = end;
+                continue;
+            }
+            Job& job = *batch[i];
+            std::vector<Outcome> outcomes(1);
+            Outcome& outcome = outcomes.front();
+            if (job.kind == Job::Kind::Open) {
+                outcome.results.push_back(open(job.path));
+            } else {
+                outcome.results.push_back(execute(job.sql, job.params, &outcome.wrote));
+                outcome.wrote = outcome.wrote && outcome.results.back().ok;
+                if (outcome.wrote) {
+                    committedChange();
+                }
+            }
+            finish(batch, i++, outcomes);
+        }
+    }
+
+    // Loop thread, on the virtual loop: runs the queued jobs here rather than on the worker, so that the
+    // loop never waits for another thread to be scheduled before its next step. Only the log's sync is
+    // left to the flusher, as on the worker.
+    void runQueued() {
+        std::deque<Job*> batch;
+        {
+            std::lock_guard<std::mutex> lock(jobMutex);
+            batch.swap(jobs);
+            runnerPosted = false;
+        }
+        // Its tickets are taken as it runs: the loop does not wait for jobs only it can run.
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            loop->beginWork();
+        }
+        const bool deferring = std::exchange(deferLogSyncs, true);
+        runBatch(batch);
+        deferLogSyncs = deferring;
+    }
+
     // About 4 MB of log at the default page size.
     static constexpr int CHECKPOINT_FRAMES = 1000;
 
-    // Worker thread, between batches: once the log is over its bound, copies it into the file and has the
-    // next commit start it afresh. That waits for the disk, so on the virtual loop it runs only while the
-    // loop waits idle for results anyway, and the loop waits for it then; the real loop never waits for
-    // the worker.
-    void checkpointIfDue() {
-        if (db == nullptr || logFrames.load(std::memory_order_relaxed) < CHECKPOINT_FRAMES ||
-            !loop->beginIdleWork()) {
+    bool checkpointDue() const { return logFrames.load(std::memory_order_relaxed) >= CHECKPOINT_FRAMES; }
+
+    // Worker thread: copies the log into the file and has the next commit start it afresh, so that unbroken
+    // writes keep it bounded. It waits for the disk, so it runs only where the loop does not wait for it:
+    // between batches on the real loop, which never waits for the worker, and on the virtual loop while
+    // the loop waits idle for results anyway (it waits for this too, under the ticket taken for it).
+    void checkpoint() {
+        if (db == nullptr) {
             return;
         }
         const bool deferring = std::exchange(deferLogSyncs, false);
@@ -491,7 +556,6 @@ struct SqlConnection::Shared {
             logFrames.store(0, std::memory_order_relaxed);
         }
         deferLogSyncs = deferring;
-        loop->endDeferredWork();
     }
 
     static int onLogCommit(void* arg, sqlite3*, const char*, int frames) {
@@ -616,7 +680,8 @@ struct SqlConnection::Shared {
         }
         // A commit is on disk before its result is handed over, whatever the library's default for WAL
         // files; the worker's commits leave that sync to the flusher. The log is copied into the file only
-        // between batches (checkpointIfDue), so that no commit of the worker waits for the disk.
+        // only by checkpoint(), where the loop does not wait for it, so that no commit of the worker waits
+        // for the disk.
         sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         sqlite3_exec(handle, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
         sqlite3_wal_hook(handle, onLogCommit, this);
@@ -731,59 +796,58 @@ SqlConnection::SqlConnection(EventLoop& loop) : _shared(std::make_shared<Shared>
     Shared* shared = _shared.get();
     shared->loop = &_loop;
     shared->self = _shared;
-    // Wakes the worker when the virtual loop starts waiting idle, in case a checkpoint is due.
+    shared->runsOnLoop = _loop.mode() == EventLoop::Mode::Virtual;
+    // A checkpoint due on the virtual loop runs on the worker once the loop waits idle.
     shared->idleToken = _loop.onIdleWait().connect([shared] {
-        if (shared->logFrames.load(std::memory_order_relaxed) >= Shared::CHECKPOINT_FRAMES) {
-            {
-                std::lock_guard<std::mutex> lock(shared->jobMutex);
-                shared->idleNow = true;
-            }
-            shared->jobsChanged.notify_one();
+        if (!shared->runsOnLoop || !shared->checkpointDue()) {
+            return;
         }
+        {
+            std::lock_guard<std::mutex> lock(shared->jobMutex);
+            if (shared->idleCheckpoint) {
+                return;
+            }
+            shared->idleCheckpoint = true;
+        }
+        shared->loop->beginWork();
+        shared->loop->deferWork();
+        shared->jobsChanged.notify_one();
     });
     shared->flusher = std::thread([shared] { shared->runFlusher(); });
     shared->worker = std::thread([shared] {
         deferLogSyncs = true;
         std::deque<Job*> batch;
         for (;;) {
+            bool idle = false;
             {
                 std::unique_lock<std::mutex> lock(shared->jobMutex);
-                shared->jobsChanged.wait(
-                    lock, [shared] { return shared->stopping || shared->idleNow || !shared->jobs.empty(); });
-                if (shared->jobs.empty() && shared->stopping) {
+                shared->jobsChanged.wait(lock, [shared] {
+                    return shared->stopping || shared->idleCheckpoint ||
+                           (!shared->runsOnLoop && !shared->jobs.empty());
+                });
+                idle = shared->idleCheckpoint;
+                if (!idle && shared->stopping && (shared->runsOnLoop || shared->jobs.empty())) {
                     break;
                 }
-                shared->idleNow = false;
-                // Everything queued so far: its transactions side by side go to the file with one commit.
-                batch.swap(shared->jobs);
-            }
-            for (std::size_t i = 0; i < batch.size();) {
-                if (batch[i]->kind == Job::Kind::Transaction) {
-                    std::size_t end = i;
-                    while (end < batch.size() && batch[end]->kind == Job::Kind::Transaction) {
-                        ++end;
-                    }
-                    std::vector<Outcome> outcomes = shared->transactions(batch, i, end);
-                    shared->finish(batch, i, outcomes);
-                    i = end;
-                    continue;
+                if (!shared->runsOnLoop) {
+                    // Everything queued so far: its transactions side by side go to the file with one commit.
+                    batch.swap(shared->jobs);
                 }
-                Job& job = *batch[i];
-                std::vector<Outcome> outcomes(1);
-                Outcome& outcome = outcomes.front();
-                if (job.kind == Job::Kind::Open) {
-                    outcome.results.push_back(shared->open(job.path));
-                } else {
-                    outcome.results.push_back(shared->execute(job.sql, job.params, &outcome.wrote));
-                    outcome.wrote = outcome.wrote && outcome.results.back().ok;
-                    if (outcome.wrote) {
-                        shared->committedChange();
-                    }
-                }
-                shared->finish(batch, i++, outcomes);
             }
+            if (idle) {
+                shared->checkpoint();
+                {
+                    std::lock_guard<std::mutex> lock(shared->jobMutex);
+                    shared->idleCheckpoint = false;
+                }
+                shared->loop->endDeferredWork();
+                continue;
+            }
+            shared->runBatch(batch);
             batch.clear();
-            shared->checkpointIfDue();
+            if (shared->checkpointDue()) {
+                shared->checkpoint();
+            }
         }
     });
 }
@@ -817,6 +881,9 @@ void SqlConnection::transaction(std::vector<SqlStatement> statements, BatchCallb
 }
 
 void SqlConnection::flush() {
+    if (_shared->runsOnLoop) {
+        _shared->runQueued();
+    }
     std::unique_lock<std::mutex> lock(_shared->mutex);
     _shared->changed.wait(lock, [this] { return _shared->unfinished.load() == 0; });
 }
@@ -826,6 +893,9 @@ void SqlConnection::close() {
         return;
     }
     _loop.onIdleWait().disconnect(_shared->idleToken);
+    if (_shared->runsOnLoop) {
+        _shared->runQueued();
+    }
     {
         std::lock_guard<std::mutex> lock(_shared->jobMutex);
         _shared->closed = true;
