@@ -140,6 +140,9 @@ constexpr std::int64_t OCCLUDER_AREA = 1024;
 // Past this many separate changed areas, or this share of the picture, the whole frame is drawn.
 constexpr std::size_t MAX_DIRTY = 24;
 constexpr double MAX_DIRTY_SHARE = 0.6;
+// A round shape's rows are kept this many frames after it was last drawn.
+constexpr std::uint64_t SPAN_SWEEP_FRAMES = 64;
+constexpr std::size_t MAX_SPARE_SPANS = 1024;
 // How far the comparison of two frames looks ahead for a step that came or went.
 constexpr std::size_t LOOK_AHEAD = 48;
 
@@ -261,6 +264,7 @@ void Renderer::addObject(const DisplayObject& object, const Transform& parent, d
         }
     }
     if (!object.graphics.empty()) {
+        _object = &object;
         setClip(clip);
         for (const Shape& shape : object.graphics) {
             addShape(shape, t, alpha, clip);
@@ -305,20 +309,60 @@ void Renderer::addShape(const Shape& shape, const Transform& t, double alpha, co
 
 void Renderer::addSpans(const Shape& shape, const Rect& box, double sx, double sy, double alpha,
                         const Rect& clip) {
-    bool ellipse = shape.kind == Shape::Kind::Ellipse;
-    double rx = std::min(shape.radius * sx, box.width / 2);
-    double ry = std::min(shape.radius * sy, box.height / 2);
-    bool filled = alphaOf(shape.fill) > 0;
-    bool stroked = alphaOf(shape.stroke) > 0 && shape.strokeWidth > 0;
-    if (box.empty() || (!filled && !stroked)) {
+    SpanKey key;
+    key.ellipse = shape.kind == Shape::Kind::Ellipse;
+    key.filled = alphaOf(shape.fill) > 0;
+    key.stroked = alphaOf(shape.stroke) > 0 && shape.strokeWidth > 0;
+    if (box.empty() || (!key.filled && !key.stroked)) {
         return;
     }
-    double wx = strokePixels(shape.strokeWidth, sx);
-    double wy = strokePixels(shape.strokeWidth, sy);
+    key.box = box;
+    key.rx = std::min(shape.radius * sx, box.width / 2);
+    key.ry = std::min(shape.radius * sy, box.height / 2);
+    key.wx = strokePixels(shape.strokeWidth, sx);
+    key.wy = strokePixels(shape.strokeWidth, sy);
+    key.top = std::max(px(box.y), px(clip.y));
+    key.bottom = std::min(px(box.y + box.height), px(clip.y + clip.height));
+    const SpanOwner owner{_object, &shape};
+    auto it = _spanCache.find(owner);
+    if (it == _spanCache.end()) {
+        if (_spareSpans.empty()) {
+            it = _spanCache.emplace(owner, SpanEntry{}).first;
+        } else {
+            // A swept entry with its rows' room, so that shapes that come and go allocate nothing.
+            auto node = std::move(_spareSpans.back());
+            _spareSpans.pop_back();
+            node.key() = owner;
+            node.mapped().computed = false;
+            it = _spanCache.insert(std::move(node)).position;
+        }
+    }
+    SpanEntry& entry = it->second;
+    if (!entry.computed || !(entry.key == key)) {
+        computeSpans(key, entry);
+    }
+    entry.lastFrame = _frame;
+    const auto first = static_cast<std::uint32_t>(_now.rects.size());
+    _now.rects.insert(_now.rects.end(), entry.rects.begin(), entry.rects.end());
+    addRows(first, entry.fillCount, entry.fill, shape.fill, alpha);
+    addRows(first + entry.fillCount, static_cast<std::uint32_t>(entry.rects.size()) - entry.fillCount,
+            entry.stroke, shape.stroke, alpha);
+}
+
+void Renderer::computeSpans(const SpanKey& key, SpanEntry& entry) {
+    entry.key = key;
+    entry.computed = true;
+    const Rect& box = key.box;
+    const bool ellipse = key.ellipse;
+    const bool filled = key.filled;
+    const bool stroked = key.stroked;
+    const double rx = key.rx;
+    const double ry = key.ry;
+    const double wx = key.wx;
+    const double wy = key.wy;
     Rect inner{box.x + wx, box.y + wy, box.width - 2 * wx, box.height - 2 * wy};
-    int top = std::max(px(box.y), px(clip.y));
-    int bottom = std::min(px(box.y + box.height), px(clip.y + clip.height));
-    const std::size_t first = _now.rects.size();
+    std::vector<SDL_Rect>& rects = entry.rects;
+    rects.clear();
     _spans.clear();
     _rightSpans.clear();
     const double innerRx = std::max(0.0, rx - wx);
@@ -335,7 +379,7 @@ void Renderer::addSpans(const Shape& shape, const Rect& box, double sx, double s
     int pr = 0;
     int pil = 0;
     int pir = 0;
-    for (int row = top; row < bottom; ++row) {
+    for (int row = key.top; row < key.bottom; ++row) {
         double y = row + 0.5;
         const bool isStraight =
             !ellipse && straight(box, rx, ry, y) && (!stroked || straight(inner, innerRx, innerRy, y));
@@ -362,7 +406,7 @@ void Renderer::addSpans(const Shape& shape, const Rect& box, double sx, double s
             continue;
         }
         if (filled) {
-            addRow(_now.rects, first, {pl, row, pr - pl, 1});
+            addRow(rects, 0, {pl, row, pr - pl, 1});
         }
         if (stroked) {
             if (hasInner) {
@@ -377,12 +421,12 @@ void Renderer::addSpans(const Shape& shape, const Rect& box, double sx, double s
             }
         }
     }
-    addRows(first, shape.fill, alpha);
-    const std::size_t strokeFirst = _now.rects.size();
+    entry.fillCount = static_cast<std::uint32_t>(rects.size());
     // The left and right sides of the outline touch no pixel twice, so they may follow each other.
-    _now.rects.insert(_now.rects.end(), _spans.begin(), _spans.end());
-    _now.rects.insert(_now.rects.end(), _rightSpans.begin(), _rightSpans.end());
-    addRows(strokeFirst, shape.stroke, alpha);
+    rects.insert(rects.end(), _spans.begin(), _spans.end());
+    rects.insert(rects.end(), _rightSpans.begin(), _rightSpans.end());
+    entry.fill = summary(rects.data(), entry.fillCount);
+    entry.stroke = summary(rects.data() + entry.fillCount, rects.size() - entry.fillCount);
 }
 
 void Renderer::addLine(const Shape& shape, const Transform& t, double alpha) {
@@ -555,13 +599,31 @@ void Renderer::addFill(const SDL_Rect& rect, Color color, double alpha) {
 }
 
 void Renderer::addRows(std::size_t first, Color color, double alpha) {
-    if (_now.rects.size() == first) {
+    const auto count = static_cast<std::uint32_t>(_now.rects.size() - first);
+    addRows(static_cast<std::uint32_t>(first), count, summary(_now.rects.data() + first, count), color,
+            alpha);
+}
+
+void Renderer::addRows(std::uint32_t first, std::uint32_t count, const RowsSummary& rows, Color color,
+                       double alpha) {
+    if (count == 0) {
         return;
     }
     Step& step = push(Step::Kind::Rows, color, alpha);
-    step.first = static_cast<std::uint32_t>(first);
-    step.count = static_cast<std::uint32_t>(_now.rects.size() - first);
+    step.first = first;
+    step.count = count;
+    step.rect = rows.reach;
+    step.hash = rows.hash;
     finish(step);
+}
+
+Renderer::RowsSummary Renderer::summary(const SDL_Rect* rows, std::size_t count) {
+    RowsSummary out;
+    for (std::size_t i = 0; i < count; ++i) {
+        out.reach = unite(out.reach, touched(rows[i]));
+        out.hash = mixRect(out.hash, rows[i]);
+    }
+    return out;
 }
 
 void Renderer::addCopy(const TextEntry& entry, const SDL_Rect& dst, Uint8 alphaMod) {
@@ -587,11 +649,9 @@ void Renderer::finish(Step& step) {
         h = mixRect(mix(h, step.textureSerial), step.rect);
         break;
     case Step::Kind::Rows:
-        for (std::uint32_t i = 0; i < step.count; ++i) {
-            const SDL_Rect& r = _now.rects[step.first + i];
-            reach = unite(reach, touched(r));
-            h = mixRect(h, r);
-        }
+        // Summed up by addRows: the rect holds the rows' reach, the hash theirs.
+        reach = step.rect;
+        h = mix(h, step.hash);
         break;
     case Step::Kind::Geometry: {
         float l = 0;
@@ -906,6 +966,22 @@ void Renderer::sweep() {
             it = _labels.erase(it);
         } else {
             ++it;
+        }
+    }
+    // Rows of shapes out of sight for a while go; those that only blink keep theirs.
+    if (_frame % SPAN_SWEEP_FRAMES == 0) {
+        for (auto it = _spanCache.begin(); it != _spanCache.end();) {
+            if (it->second.lastFrame + SPAN_SWEEP_FRAMES < _frame) {
+                auto next = std::next(it);
+                if (_spareSpans.size() < MAX_SPARE_SPANS) {
+                    _spareSpans.push_back(_spanCache.extract(it));
+                } else {
+                    _spanCache.erase(it);
+                }
+                it = next;
+            } else {
+                ++it;
+            }
         }
     }
 }
