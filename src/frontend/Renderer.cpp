@@ -176,7 +176,8 @@ void outline(std::vector<SDL_Rect>& out, const SDL_Rect& r, int wx, int wy) {
 
 Renderer::Renderer(SDL_Renderer* target, FontCache& fonts, bool keepsPixels, SDL_Surface* surface)
     : _sdl(target), _fonts(fonts), _keepsPixels(keepsPixels || surface != nullptr),
-      _surface(SurfaceFill::writable(surface) ? surface : nullptr) {}
+      _surface(SurfaceFill::writable(surface) ? surface : nullptr),
+      _copies(_surface != nullptr && SurfaceFill::copiesAsRenderer()) {}
 
 Renderer::~Renderer() {
     for (auto& e : _fields) {
@@ -210,13 +211,6 @@ bool Renderer::draw(const Stage& stage, double scale, double offsetX, double off
     _focus = nullptr;
     sweep();
 
-    _occluders.clear();
-    for (std::size_t i = 0; i < _now.steps.size(); ++i) {
-        const SDL_Rect solid = solidPart(_now.steps[i]);
-        if (pixelCount(solid) >= OCCLUDER_AREA) {
-            _occluders.push_back({i, solid});
-        }
-    }
     _filled = 0;
     _drawnSteps = 0;
     bool partial = false;
@@ -227,6 +221,13 @@ bool Renderer::draw(const Stage& stage, double scale, double offsetX, double off
             return false;
         }
         partial = partial && _keepsPixels;
+    }
+    _occluders.clear();
+    for (std::size_t i = 0; i < _now.steps.size(); ++i) {
+        const SDL_Rect solid = solidPart(_now.steps[i]);
+        if (pixelCount(solid) >= OCCLUDER_AREA) {
+            _occluders.push_back({i, solid});
+        }
     }
     // Whoever drew on the target last may have left another mode, or commands not yet carried out.
     SDL_RenderFlush(_sdl);
@@ -569,7 +570,11 @@ void Renderer::buildTexture(TextEntry& entry, int fontPx, bool bold, const std::
         return;
     }
     entry.texture = SDL_CreateTextureFromSurface(_sdl, surface);
-    SDL_FreeSurface(surface);
+    if (_copies && entry.texture != nullptr && SurfaceFill::writable(surface)) {
+        entry.image = surface;
+    } else {
+        SDL_FreeSurface(surface);
+    }
     if (entry.texture != nullptr) {
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     }
@@ -632,6 +637,7 @@ void Renderer::addCopy(const TextEntry& entry, const SDL_Rect& dst, Uint8 alphaM
     step.blend = true;
     step.rect = dst;
     step.texture = entry.texture;
+    step.image = entry.image;
     step.textureSerial = entry.serial;
     finish(step);
 }
@@ -688,10 +694,11 @@ bool Renderer::sameStep(const Step& a, const Step& b) const {
         !sameRect(a.clip, b.clip) || !sameRect(a.rect, b.rect)) {
         return false;
     }
+    if (a.kind == Step::Kind::Rows) {
+        return std::memcmp(&_last.rects[a.first], &_now.rects[b.first], a.count * sizeof(SDL_Rect)) == 0;
+    }
     for (std::uint32_t i = 0; i < a.count; ++i) {
-        if (a.kind == Step::Kind::Rows
-                ? !sameRect(_last.rects[a.first + i], _now.rects[b.first + i])
-                : !sameVertex(_last.vertices[a.first + i], _now.vertices[b.first + i])) {
+        if (!sameVertex(_last.vertices[a.first + i], _now.vertices[b.first + i])) {
             return false;
         }
     }
@@ -906,6 +913,18 @@ std::uint64_t Renderer::paintStep(const Step& step, const SDL_Rect& region) {
         }
         return filled;
     }
+    const std::uint64_t box = static_cast<std::uint64_t>(pixelCount(intersect(step.bounds, region)));
+    if (step.kind == Step::Kind::Copy && step.image != nullptr && step.rect.w == step.image->w &&
+        step.rect.h == step.image->h) {
+        // Only the parts that later opaque fills leave in sight.
+        for (const SDL_Rect& p : _pieces) {
+            const SDL_Rect c = intersect(step.rect, p);
+            if (!empty(c)) {
+                SurfaceFill::copy(_surface, c, step.image, c.x - step.rect.x, c.y - step.rect.y, step.a);
+            }
+        }
+        return box;
+    }
     applyClip(intersect(step.clip, region));
     switch (step.kind) {
     case Step::Kind::Fill:
@@ -926,7 +945,7 @@ std::uint64_t Renderer::paintStep(const Step& step, const SDL_Rect& region) {
         // What SDL draws must be on the surface before the next fill writes there.
         SDL_RenderFlush(_sdl);
     }
-    return static_cast<std::uint64_t>(pixelCount(intersect(step.bounds, region)));
+    return box;
 }
 
 void Renderer::applyClip(const SDL_Rect& r) {
@@ -948,6 +967,10 @@ void Renderer::destroy(TextEntry& entry) {
     if (entry.texture != nullptr) {
         SDL_DestroyTexture(entry.texture);
         entry.texture = nullptr;
+    }
+    if (entry.image != nullptr) {
+        SDL_FreeSurface(entry.image);
+        entry.image = nullptr;
     }
 }
 

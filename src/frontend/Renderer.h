@@ -36,8 +36,8 @@ public:
 
     // The renderer and the fonts must outlive this object. A target that keeps its pixels from one frame to
     // the next (a surface in memory) is drawn again only where the picture changes. Given the surface that a
-    // software renderer draws on, fills are written straight into its pixels (the same pixels, far faster);
-    // the surface then keeps its pixels.
+    // software renderer draws on, fills and unscaled texts are written straight into its pixels (the same
+    // pixels, far faster); the surface then keeps its pixels.
     Renderer(SDL_Renderer* target, FontCache& fonts, bool keepsPixels = false,
              SDL_Surface* surface = nullptr);
     ~Renderer();
@@ -78,7 +78,8 @@ private:
         std::uint32_t first = 0;
         std::uint32_t count = 0;
         SDL_Texture* texture = nullptr;
-        std::uint64_t textureSerial = 0; // a texture's identity across frames, never reused
+        const SDL_Surface* image = nullptr; // the texture's pixels, when they are copied by our own loop
+        std::uint64_t textureSerial = 0;    // a texture's identity across frames, never reused
         std::uint64_t hash = 0;
     };
     struct Frame {
@@ -99,6 +100,7 @@ private:
         int wrapPx = 0;
         TextLayout layout;
         SDL_Texture* texture = nullptr;
+        SDL_Surface* image = nullptr; // kept to be copied straight into the surface
         std::uint64_t serial = 0;
         std::uint64_t lastFrame = 0;
     };
@@ -215,6 +217,7 @@ private:
         SDL_Rect rect{};
     };
     SDL_Surface* _surface = nullptr;
+    bool _copies = false;             // texts are copied into _surface by our own loop
     std::vector<Occluder> _occluders; // opaque parts of _now's steps, large enough to hide others
     std::vector<SDL_Rect> _pieces;
     std::vector<SDL_Rect> _cut;
