@@ -5,6 +5,7 @@
 #include "platform/Geometry.h"
 #include "platform/Signal.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -228,6 +229,10 @@ protected:
     void countFrameWork(int playing, int listening);
     // Called on the root of a tree whose counts went from none to some or back.
     virtual void frameWorkChanged() {}
+    // Counts every change to any tree of this thread that can change which objects listen to frames or their
+    // order: a child placed, moved or taken off, an object gaining its first frame listener or losing its
+    // last. The stage keeps its list of listeners while the count stands still.
+    static std::uint64_t listenerLayoutChanges() { return _layoutChanges; }
     // The children as they stood when it was made, for a frame step: children placed meanwhile wait for the
     // next tick, and one taken off meanwhile is skipped. The parent's own list serves until it is about to
     // change (or the parent ends); only then is it copied, into a list taken from a pool shared by every
@@ -249,8 +254,8 @@ protected:
 
         const DisplayObject* _parent; // none once the parent has ended
         ChildSnapshot* _outer;        // the parent's snapshot made before this one, still running
-        bool _kept = false;
-        std::vector<DisplayPtr> _children; // the copy, once kept
+        // The copy, once kept: a list of the pool, so that a snapshot that keeps none costs three words.
+        std::unique_ptr<std::vector<DisplayPtr>> _copy;
     };
 
 private:
@@ -258,6 +263,8 @@ private:
     friend class EnterFrameSignal;
     // Keeps every running snapshot of the children as they stood; called before they change.
     void keepSnapshots();
+
+    static thread_local std::uint64_t _layoutChanges;
 
     DisplayObject* _parent = nullptr;
     // Set by the stage itself: asking every object's root for its type costs a cast per step.
