@@ -114,23 +114,12 @@ void EnterFrameSignal::changed(bool wasEmpty) {
     }
 }
 
-DisplayObject::ChildSnapshot::ChildSnapshot(const DisplayObject& parent)
-    : _parent(&parent), _outer(parent._snapshots) {
-    parent._snapshots = this;
-}
-
-DisplayObject::ChildSnapshot::~ChildSnapshot() {
-    if (_parent != nullptr) {
-        // Snapshots of one parent end in the reverse order of their making: this is the newest.
-        _parent->_snapshots = _outer;
-    }
-    if (_copy) {
-        // Releasing the children may end objects, which may keep snapshots of their own: the list goes back
-        // to the pool only once it is empty.
-        auto copy = std::move(_copy);
-        copy->clear();
-        spareLists().push_back(std::move(copy));
-    }
+void DisplayObject::ChildSnapshot::release() {
+    // Releasing the children may end objects, which may keep snapshots of their own: the list goes back to
+    // the pool only once it is empty.
+    auto copy = std::move(_copy);
+    copy->clear();
+    spareLists().push_back(std::move(copy));
 }
 
 void DisplayObject::ChildSnapshot::keep() {

@@ -239,8 +239,19 @@ protected:
     // step, so that a tick copies and allocates nothing in the usual case.
     class ChildSnapshot {
     public:
-        explicit ChildSnapshot(const DisplayObject& parent);
-        ~ChildSnapshot();
+        // Inline, with the rare copy released out of line: every frame step makes one.
+        explicit ChildSnapshot(const DisplayObject& parent) : _parent(&parent), _outer(parent._snapshots) {
+            parent._snapshots = this;
+        }
+        ~ChildSnapshot() {
+            if (_parent != nullptr) {
+                // Snapshots of one parent end in the reverse order of their making: this is the newest.
+                _parent->_snapshots = _outer;
+            }
+            if (_copy) {
+                release();
+            }
+        }
         ChildSnapshot(const ChildSnapshot&) = delete;
         ChildSnapshot& operator=(const ChildSnapshot&) = delete;
         // Advances each child that is still under the parent and holds a playing clip. Only compares the
@@ -251,6 +262,8 @@ protected:
         friend class DisplayObject;
         // Copies the parent's children as they still stand, before they change.
         void keep();
+        // Gives the copy back to the pool.
+        void release();
 
         const DisplayObject* _parent; // none once the parent has ended
         ChildSnapshot* _outer;        // the parent's snapshot made before this one, still running
