@@ -171,43 +171,45 @@ void EventLoop::postDeferred(std::function<void()> fn) {
     _busy.fetch_add(1, std::memory_order_release);
 }
 
+void EventLoop::addBusy(long delta) {
+    // Unsigned arithmetic wraps, so adding a negative change in two's complement takes it off.
+    _busy.fetch_add(static_cast<std::size_t>(delta), std::memory_order_release);
+}
+
 void EventLoop::beginWork() {
     std::lock_guard<std::mutex> lock(_postMutex);
     ++_outstanding;
     _busy.fetch_add(1, std::memory_order_release);
 }
 
-void EventLoop::endWork() {
+void EventLoop::endWork(int count) {
     {
         std::lock_guard<std::mutex> lock(_postMutex);
-        if (_outstanding > 0) {
-            --_outstanding;
-            _busy.fetch_sub(1, std::memory_order_release);
-        }
+        const int before = _outstanding;
+        _outstanding = std::max(_outstanding - count, 0);
+        addBusy(_outstanding - before);
     }
     _workDone.notify_all();
 }
 
-void EventLoop::deferWork() {
+void EventLoop::deferWork(int count) {
     {
         std::lock_guard<std::mutex> lock(_postMutex);
-        if (_outstanding > 0) {
-            --_outstanding;
-            _busy.fetch_sub(1, std::memory_order_release);
-        }
-        ++_deferred;
-        _busy.fetch_add(1, std::memory_order_release);
+        const int before = _outstanding;
+        _outstanding = std::max(_outstanding - count, 0);
+        addBusy(_outstanding - before);
+        _deferred += count;
+        addBusy(count);
     }
     _workDone.notify_all();
 }
 
-void EventLoop::endDeferredWork() {
+void EventLoop::endDeferredWork(int count) {
     {
         std::lock_guard<std::mutex> lock(_postMutex);
-        if (_deferred > 0) {
-            --_deferred;
-            _busy.fetch_sub(1, std::memory_order_release);
-        }
+        const int before = _deferred;
+        _deferred = std::max(_deferred - count, 0);
+        addBusy(_deferred - before);
     }
     _workDone.notify_all();
 }
@@ -270,6 +272,7 @@ void EventLoop::settle() {
 bool EventLoop::settleAll() {
     bool ran = false;
     for (;;) {
+        _onIdleWait.emit();
         waitForWork(true);
         if (!runPosted(true)) {
             return ran;
