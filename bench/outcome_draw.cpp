@@ -1,5 +1,5 @@
 // Spins decided per second by each catalog game's outcome draw, at 88 and 96 per cent, with a budget that
-// takes nearly every candidate and with an empty one, which refuses every winning candidate; and the
+// takes nearly every candidate and with an empty one, which refuses every winning candidate, each beside the
 // reference game's draw written as one tight loop, which the template's draw is read against.
 #include "games/GameCatalog.h"
 #include "games/template/GameProperties.h"
@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -160,6 +162,17 @@ void tightSpins(benchmark::State& state, const SlotRules& rules, double percenta
         benchmark::Counter(static_cast<double>(candidates) / static_cast<double>(state.iterations()));
 }
 
+// Outcomes decided in one timed batch of either draw.
+constexpr int BATCH = 1000;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The game's draw in batches, each followed by a batch of the tight loop's timed apart: the two take turns,
+// so that both meet the same load of a shared machine. `of_tight` is the game's rate as a share of the tight
+// loop's, the median over the pairs of batches, so that the few batches that another process cuts into do
+// not move it; it holds from run to run far better than either rate.
 void decideSpins(benchmark::State& state, const GameEntry& game, double percentage, double maxWin) {
     vx::SystemRandom random(3);
     vx::Runtime runtime;
@@ -171,17 +184,37 @@ void decideSpins(benchmark::State& state, const GameEntry& game, double percenta
     record.lines = game.rules.allLines();
     record.betPerLine = 1;
     const SlotRules& rules = game.rules;
+    TightDraw tight(GameCatalog::all().front().rules);
     std::int64_t candidates = 0;
+    double tightSeconds = 0;
+    std::vector<double> shares;
     for (auto _ : state) {
-        // Paid spins only: a series awarded by one is dropped before the next.
-        record.freeGames = 0;
-        candidates += rules.decideOutcome(record, percentage, maxWin, 10).candidates;
-        benchmark::DoNotOptimize(record.slots.data());
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < BATCH; ++i) {
+            // Paid spins only: a series awarded by one is dropped before the next.
+            record.freeGames = 0;
+            candidates += rules.decideOutcome(record, percentage, maxWin, 10).candidates;
+            benchmark::DoNotOptimize(record.slots.data());
+        }
+        const double batch = secondsSince(start);
+        state.SetIterationTime(batch);
+        start = std::chrono::steady_clock::now();
+        for (int i = 0; i < BATCH; ++i) {
+            benchmark::DoNotOptimize(tight.decide(percentage, maxWin, 10));
+            benchmark::DoNotOptimize(tight.field());
+        }
+        const double tightBatch = secondsSince(start);
+        tightSeconds += tightBatch;
+        shares.push_back(tightBatch / batch);
     }
     vx::Runtime::install(nullptr);
-    state.SetItemsProcessed(state.iterations());
-    state.counters["candidates/spin"] =
-        benchmark::Counter(static_cast<double>(candidates) / static_cast<double>(state.iterations()));
+    const double spins = static_cast<double>(state.iterations()) * BATCH;
+    state.SetItemsProcessed(static_cast<std::int64_t>(spins));
+    state.counters["candidates/spin"] = benchmark::Counter(static_cast<double>(candidates) / spins);
+    state.counters["tight/s"] = benchmark::Counter(spins / tightSeconds);
+    std::nth_element(shares.begin(), shares.begin() + static_cast<std::ptrdiff_t>(shares.size() / 2),
+                     shares.end());
+    state.counters["of_tight"] = benchmark::Counter(shares.empty() ? 0 : shares[shares.size() / 2]);
 }
 
 void registerGame(const GameEntry& game, bool tight) {
@@ -190,14 +223,18 @@ void registerGame(const GameEntry& game, bool tight) {
              {std::pair{HIGH_BUDGET, "HighBudget"}, std::pair{LOW_BUDGET, "LowBudget"}}) {
             const std::string name = "OutcomeDraw/" + std::string(tight ? "TightLoop/" : "") + game.title +
                                      "/" + std::to_string(static_cast<int>(percentage)) + "/" + label;
-            benchmark::RegisterBenchmark(name.c_str(), [&game, percentage, budget = budget,
-                                                        tight](benchmark::State& state) {
-                if (tight) {
-                    tightSpins(state, game.rules, percentage, budget);
-                } else {
-                    decideSpins(state, game, percentage, budget);
-                }
-            })->Unit(benchmark::kMicrosecond);
+            benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(
+                name.c_str(), [&game, percentage, budget = budget, tight](benchmark::State& state) {
+                    if (tight) {
+                        tightSpins(state, game.rules, percentage, budget);
+                    } else {
+                        decideSpins(state, game, percentage, budget);
+                    }
+                });
+            registered->Unit(benchmark::kMicrosecond);
+            if (!tight) {
+                registered->UseManualTime();
+            }
         }
     }
 }
