@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace {
 
@@ -148,17 +149,19 @@ int KesterlyGame::nextReelSymbol(int reel, int counter) {
     if (result[2] == wild && ((counter == 0 && result[1] != wild) || (counter == -1 && result[0] != wild))) {
         return wild;
     }
-    std::vector<int> exclude = {below, secondBelow};
+    // On the stack: every step of a spinning reel draws a filler.
+    std::array<int, 5> exclude{below, secondBelow};
+    std::size_t n = 2;
     if (excludesWild(counter, result)) {
-        exclude.push_back(wild);
+        exclude[n++] = wild;
     }
     if (counter <= 0) {
-        exclude.push_back(result[2]);
+        exclude[n++] = result[2];
     }
     if (counter <= -1) {
-        exclude.push_back(result[1]);
+        exclude[n++] = result[1];
     }
-    return getRandomSlot(exclude, game.freeGames, true);
+    return rules().drawSlot(std::span<const int>(exclude.data(), n), game.freeGames, true);
 }
 
 std::string KesterlyGame::scatterLandingSound(int) const {

@@ -4,7 +4,6 @@
 
 #include "games/feature_bonus/TessaphinProperties.h"
 #include "games/feature_bonus/TessaphinRules.h"
-#include "shell/AssetRegistry.h"
 #include "shell/Common.h"
 #include "shell/GameClient.h"
 #include "shell/IntervalsHolder.h"
@@ -228,11 +227,7 @@ void TessaphinGame::removeLineMark(int lineIndex) {
     if (lineIndex < 0 || static_cast<std::size_t>(lineIndex) >= linesMc.size()) {
         return;
     }
-    vx::ClipPtr& mark = linesMc[static_cast<std::size_t>(lineIndex)];
-    if (mark) {
-        mark->removeFromParent();
-        mark.reset();
-    }
+    hideLineMark(static_cast<std::size_t>(lineIndex));
 }
 
 void TessaphinGame::showBonusWinAction() {
@@ -271,12 +266,7 @@ void TessaphinGame::showBonusWinAction() {
         setText(winActionPaidTxt, std::to_string(transformedLineWin));
         showWinnerPaid();
         linesMc.resize(static_cast<std::size_t>(lineCount()));
-        vx::ClipPtr& mark = linesMc[static_cast<std::size_t>(transformedLine)];
-        if (!mark && linesWinMc) {
-            mark = AssetRegistry::createClip(config().lineMarkClass);
-            linesWinMc->addChild(mark);
-        }
-        if (mark) {
+        if (vx::ClipPtr mark = showLineMark(static_cast<std::size_t>(transformedLine))) {
             mark->gotoAndStop(transformedLine + 1);
             if (auto holderMc = mark->numChildren() > 0 ? mark->childAt(0) : nullptr) {
                 if (auto lineMc = holderMc->childAs<vx::MovieClip>("line_mc")) {

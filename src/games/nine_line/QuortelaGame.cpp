@@ -37,16 +37,15 @@ SlotGame::Config QuortelaGame::quortelaConfig() {
 QuortelaGame::QuortelaGame(GameClient& shell, GameProperties& record)
     : SlotGame(shell, QuortelaRules::instance(), record, quortelaConfig()) {}
 
-void QuortelaGame::initBonusMessages() {
-    SlotGame::initBonusMessages();
-    if (mainBonusMessageMc) {
-        mainBonusMessageMc->onEnterFrame.connect(guarded([this] { bonusMessageEnterFrameListener(); }));
-    }
-}
-
 void QuortelaGame::bonusMessageEnterFrameListener() {
     setText(mainBonusMessageMc->childAs<vx::TextField>("win_txt"), _bonusWinText);
     setText(mainBonusMessageMc->childAs<vx::TextField>("free_games_txt"), _bonusFreeGamesText);
+    // Once the segment rests, its fields hold the texts until the message plays again, so the stage need
+    // not take frames for them meanwhile.
+    if (!mainBonusMessageMc->isPlaying()) {
+        mainBonusMessageMc->onEnterFrame.disconnect(_bonusMessageListener);
+        _bonusMessageListener = 0;
+    }
 }
 
 void QuortelaGame::showBonusMessage(int picture) {
@@ -54,7 +53,13 @@ void QuortelaGame::showBonusMessage(int picture) {
         return;
     }
     mainBonusMessageMc->visible = true;
-    mainBonusMessageMc->gotoAndPlay(picture == BONUS_MESSAGE_END ? "f2" : "f1");
+    const bool end = picture == BONUS_MESSAGE_END;
+    mainBonusMessageMc->gotoAndPlay(end ? "f2" : "f1");
+    // Only the end segment has the fields; the award segment leaves them behind.
+    if (end && _bonusMessageListener == 0) {
+        _bonusMessageListener =
+            mainBonusMessageMc->onEnterFrame.connect(guarded([this] { bonusMessageEnterFrameListener(); }));
+    }
 }
 
 void QuortelaGame::endBonus() {

@@ -24,15 +24,16 @@ public:
     const std::string& bonusFreeGamesText() const { return _bonusFreeGamesText; }
 
 protected:
-    void initBonusMessages() override;
     // The message plays its segment from "f1" for an award or a retrigger, from "f2" for the end.
     void showBonusMessage(int picture) override;
     void endBonus() override;
 
 private:
-    // Writes both texts into the free-games message on every frame that holds their fields.
+    // Writes both texts into the free-games message on every frame of the end segment that holds their
+    // fields, until the segment rests.
     void bonusMessageEnterFrameListener();
 
     std::string _bonusWinText;
     std::string _bonusFreeGamesText;
+    vx::ListenerToken _bonusMessageListener = 0;
 };

@@ -431,14 +431,10 @@ void SlotGame::initBetLines(bool showLines) {
     betsPerLineMc.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const bool played = static_cast<int>(i) < game.lines;
-        vx::ClipPtr& mark = linesMc[i];
-        if (mark && (!played || !showLines)) {
-            mark->removeFromParent();
-            mark.reset();
-        } else if (showLines && played && !mark && linesWinMc) {
-            mark = AssetRegistry::createClip(_config.lineMarkClass);
-            linesWinMc->addChild(mark);
-            mark->gotoAndStop(static_cast<int>(i) + 1);
+        if (linesMc[i] && (!played || !showLines)) {
+            hideLineMark(i);
+        } else if (showLines && played && !linesMc[i] && linesWinMc) {
+            vx::ClipPtr mark = showLineMark(i);
             if (auto holderMc = mark->numChildren() > 0 ? mark->childAt(0) : nullptr) {
                 if (auto lineMc = holderMc->childAs<vx::MovieClip>("line_mc")) {
                     lineMc->gotoAndStop("1");
@@ -460,6 +456,37 @@ void SlotGame::initBetLines(bool showLines) {
             setText(texts->childAs<vx::TextField>("right_txt"), std::to_string(game.betPerLine));
         }
     }
+}
+
+vx::ClipPtr SlotGame::showLineMark(std::size_t index) {
+    if (index >= linesMc.size() || !linesWinMc) {
+        return nullptr;
+    }
+    vx::ClipPtr& mark = linesMc[index];
+    if (mark) {
+        return mark;
+    }
+    if (index < _keptLineMarks.size() && _keptLineMarks[index]) {
+        mark = std::move(_keptLineMarks[index]);
+    } else {
+        mark = AssetRegistry::createClip(_config.lineMarkClass);
+    }
+    linesWinMc->addChild(mark);
+    mark->gotoAndStop(static_cast<int>(index) + 1);
+    return mark;
+}
+
+void SlotGame::hideLineMark(std::size_t index) {
+    if (index >= linesMc.size() || !linesMc[index]) {
+        return;
+    }
+    vx::ClipPtr& mark = linesMc[index];
+    mark->removeFromParent();
+    if (_keptLineMarks.size() <= index) {
+        _keptLineMarks.resize(linesMc.size());
+    }
+    _keptLineMarks[index] = std::move(mark);
+    mark.reset();
 }
 
 void SlotGame::showPayLabels(const vx::DisplayObject& parent) {

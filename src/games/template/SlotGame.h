@@ -295,6 +295,12 @@ protected:
     virtual std::string cellAnimationLabel(const WinAction& action) const;
     virtual int lineMarkFrame(const WinAction& action) const;
     virtual void showWinnerPaid();
+    // The mark of the line at `index` on the marks' layer at the line's frame: the one shown, else the one
+    // kept from its last showing, else a new one; null without the layer. A presentation shows and hides a
+    // mark per line action, and a mark drawn anew each time costs its whole tree.
+    vx::ClipPtr showLineMark(std::size_t index);
+    // Takes the line's mark off the layer and keeps it, as it stands, for its next showing.
+    void hideLineMark(std::size_t index);
     // What follows a spin once its presentation is over, or at once after a spin without a win.
     virtual void leadOnAfterWin(bool won);
     // The multiplier of the spin just landed: bonusMulti in free spins, 1 otherwise and on the trigger spin.
@@ -456,4 +462,5 @@ private:
     ControlRows _controls;
     SeriesWinClip _seriesWin;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::vector<vx::ClipPtr> _keptLineMarks; // by line index, off the layer
 };

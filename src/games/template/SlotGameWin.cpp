@@ -4,7 +4,6 @@
 
 #include "games/template/GameProperties.h"
 #include "games/template/TableEntry.h"
-#include "shell/AssetRegistry.h"
 #include "shell/GameClient.h"
 #include "shell/IntervalsHolder.h"
 #include "terminal/Terminal.h"
@@ -52,10 +51,11 @@ std::vector<WinAction> SlotGame::getWinActions(int multiplier) const {
     std::vector<WinAction> actions;
     const SlotRules::Tables& tables = _rules.tables();
     const auto count = static_cast<std::size_t>(reels());
+    // One pair of buffers for every line: each line of every spin is valued here, and few of them pay.
+    std::vector<int> cells(count);
+    std::vector<int> symbols(count);
     for (int l = 0; l < game.lines && l < lineCount(); ++l) {
         const std::vector<int>& rows = tables.payLines[static_cast<std::size_t>(l)];
-        std::vector<int> cells(count);
-        std::vector<int> symbols(count);
         for (std::size_t r = 0; r < count; ++r) {
             cells[r] = static_cast<int>(r) * ROWS + rows[r];
             symbols[r] = lineCellSymbol(cells[r]);
@@ -215,12 +215,7 @@ int SlotGame::showWinAction(int index) {
     }
 
     if (action.isLine() && linesWinMc) {
-        vx::ClipPtr& mark = linesMc.at(static_cast<std::size_t>(action.line - 1));
-        if (!mark) {
-            mark = AssetRegistry::createClip(_config.lineMarkClass);
-            linesWinMc->addChild(mark);
-            mark->gotoAndStop(action.line);
-        }
+        vx::ClipPtr mark = showLineMark(static_cast<std::size_t>(action.line - 1));
         if (vx::ClipPtr boxes = lineBoxesOf(mark)) {
             boxes->gotoAndStop(lineMarkFrame(action));
         }
@@ -270,12 +265,8 @@ void SlotGame::hideWinAction(int index) {
         initBetLines(false);
         return;
     }
-    if (action.isLine() && action.line >= 1 && static_cast<std::size_t>(action.line) <= linesMc.size()) {
-        vx::ClipPtr& mark = linesMc[static_cast<std::size_t>(action.line - 1)];
-        if (mark) {
-            mark->removeFromParent();
-            mark.reset();
-        }
+    if (action.isLine() && action.line >= 1) {
+        hideLineMark(static_cast<std::size_t>(action.line - 1));
     }
 }
 

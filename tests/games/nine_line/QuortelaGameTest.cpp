@@ -147,6 +147,27 @@ TEST(QuortelaGameFreeGames, TheEndSegmentF2ShowsTheSeriesWinAndFreeGamesThroughT
     EXPECT_EQ(h.record().paid(), 130);
 }
 
+// The texts are written only while the end segment plays: an idle screen, and the segment once it rests,
+// keep the stage from taking frames, and the rested segment keeps its texts.
+TEST(QuortelaGameFreeGames, TheMessageListensToFramesOnlyWhileTheEndSegmentPlays) {
+    NineLineHarness h = quortela(0);
+    h.holdSeries(90, 89, 120);
+    h.open();
+    const vx::Stage& stage = h->stage();
+    h->advance(1000);
+    EXPECT_EQ(stage.frameListeners(), 0) << "an idle screen";
+    h.scriptSpin(vx::test::twoWildsThenTheScatter());
+    h.send(7);
+    ASSERT_GE(h.advanceUntil([&] { return h.record().freeGames == 0; }), 0);
+    EXPECT_GT(stage.frameListeners(), 0) << "the end segment plays";
+    const auto clip = messageClip(h);
+    ASSERT_GE(h.advanceUntil([&] { return !clip->isPlaying(); }, 2000), 0);
+    h->advance(40);
+    EXPECT_EQ(stage.frameListeners(), 0) << "the segment rests";
+    EXPECT_EQ(h.text("main_bonus_message_mc/win_txt"), "130");
+    EXPECT_EQ(h.text("main_bonus_message_mc/free_games_txt"), "90");
+}
+
 TEST(QuortelaGameFreeGames, TheEndMessageStands4100Ms) {
     NineLineHarness h = quortela(0);
     h.holdSeries(45, 44, 45);
