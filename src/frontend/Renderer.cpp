@@ -140,6 +140,9 @@ constexpr std::int64_t OCCLUDER_AREA = 1024;
 // Past this many separate changed areas, or this share of the picture, the whole frame is drawn.
 constexpr std::size_t MAX_DIRTY = 24;
 constexpr double MAX_DIRTY_SHARE = 0.6;
+// A round shape's rows are kept this many frames after it was last drawn.
+constexpr std::uint64_t SPAN_SWEEP_FRAMES = 64;
+constexpr std::size_t MAX_SPARE_SPANS = 1024;
 // How far the comparison of two frames looks ahead for a step that came or went.
 constexpr std::size_t LOOK_AHEAD = 48;
 
@@ -173,7 +176,8 @@ void outline(std::vector<SDL_Rect>& out, const SDL_Rect& r, int wx, int wy) {
 
 Renderer::Renderer(SDL_Renderer* target, FontCache& fonts, bool keepsPixels, SDL_Surface* surface)
     : _sdl(target), _fonts(fonts), _keepsPixels(keepsPixels || surface != nullptr),
-      _surface(SurfaceFill::writable(surface) ? surface : nullptr) {}
+      _surface(SurfaceFill::writable(surface) ? surface : nullptr),
+      _copies(_surface != nullptr && SurfaceFill::copiesAsRenderer()) {}
 
 Renderer::~Renderer() {
     for (auto& e : _fields) {
@@ -207,13 +211,6 @@ bool Renderer::draw(const Stage& stage, double scale, double offsetX, double off
     _focus = nullptr;
     sweep();
 
-    _occluders.clear();
-    for (std::size_t i = 0; i < _now.steps.size(); ++i) {
-        const SDL_Rect solid = solidPart(_now.steps[i]);
-        if (pixelCount(solid) >= OCCLUDER_AREA) {
-            _occluders.push_back({i, solid});
-        }
-    }
     _filled = 0;
     _drawnSteps = 0;
     bool partial = false;
@@ -224,6 +221,13 @@ bool Renderer::draw(const Stage& stage, double scale, double offsetX, double off
             return false;
         }
         partial = partial && _keepsPixels;
+    }
+    _occluders.clear();
+    for (std::size_t i = 0; i < _now.steps.size(); ++i) {
+        const SDL_Rect solid = solidPart(_now.steps[i]);
+        if (pixelCount(solid) >= OCCLUDER_AREA) {
+            _occluders.push_back({i, solid});
+        }
     }
     // Whoever drew on the target last may have left another mode, or commands not yet carried out.
     SDL_RenderFlush(_sdl);
@@ -261,6 +265,7 @@ void Renderer::addObject(const DisplayObject& object, const Transform& parent, d
         }
     }
     if (!object.graphics.empty()) {
+        _object = &object;
         setClip(clip);
         for (const Shape& shape : object.graphics) {
             addShape(shape, t, alpha, clip);
@@ -305,20 +310,60 @@ void Renderer::addShape(const Shape& shape, const Transform& t, double alpha, co
 
 void Renderer::addSpans(const Shape& shape, const Rect& box, double sx, double sy, double alpha,
                         const Rect& clip) {
-    bool ellipse = shape.kind == Shape::Kind::Ellipse;
-    double rx = std::min(shape.radius * sx, box.width / 2);
-    double ry = std::min(shape.radius * sy, box.height / 2);
-    bool filled = alphaOf(shape.fill) > 0;
-    bool stroked = alphaOf(shape.stroke) > 0 && shape.strokeWidth > 0;
-    if (box.empty() || (!filled && !stroked)) {
+    SpanKey key;
+    key.ellipse = shape.kind == Shape::Kind::Ellipse;
+    key.filled = alphaOf(shape.fill) > 0;
+    key.stroked = alphaOf(shape.stroke) > 0 && shape.strokeWidth > 0;
+    if (box.empty() || (!key.filled && !key.stroked)) {
         return;
     }
-    double wx = strokePixels(shape.strokeWidth, sx);
-    double wy = strokePixels(shape.strokeWidth, sy);
+    key.box = box;
+    key.rx = std::min(shape.radius * sx, box.width / 2);
+    key.ry = std::min(shape.radius * sy, box.height / 2);
+    key.wx = strokePixels(shape.strokeWidth, sx);
+    key.wy = strokePixels(shape.strokeWidth, sy);
+    key.top = std::max(px(box.y), px(clip.y));
+    key.bottom = std::min(px(box.y + box.height), px(clip.y + clip.height));
+    const SpanOwner owner{_object, &shape};
+    auto it = _spanCache.find(owner);
+    if (it == _spanCache.end()) {
+        if (_spareSpans.empty()) {
+            it = _spanCache.emplace(owner, SpanEntry{}).first;
+        } else {
+            // A swept entry with its rows' room, so that shapes that come and go allocate nothing.
+            auto node = std::move(_spareSpans.back());
+            _spareSpans.pop_back();
+            node.key() = owner;
+            node.mapped().computed = false;
+            it = _spanCache.insert(std::move(node)).position;
+        }
+    }
+    SpanEntry& entry = it->second;
+    if (!entry.computed || !(entry.key == key)) {
+        computeSpans(key, entry);
+    }
+    entry.lastFrame = _frame;
+    const auto first = static_cast<std::uint32_t>(_now.rects.size());
+    _now.rects.insert(_now.rects.end(), entry.rects.begin(), entry.rects.end());
+    addRows(first, entry.fillCount, entry.fill, shape.fill, alpha);
+    addRows(first + entry.fillCount, static_cast<std::uint32_t>(entry.rects.size()) - entry.fillCount,
+            entry.stroke, shape.stroke, alpha);
+}
+
+void Renderer::computeSpans(const SpanKey& key, SpanEntry& entry) {
+    entry.key = key;
+    entry.computed = true;
+    const Rect& box = key.box;
+    const bool ellipse = key.ellipse;
+    const bool filled = key.filled;
+    const bool stroked = key.stroked;
+    const double rx = key.rx;
+    const double ry = key.ry;
+    const double wx = key.wx;
+    const double wy = key.wy;
     Rect inner{box.x + wx, box.y + wy, box.width - 2 * wx, box.height - 2 * wy};
-    int top = std::max(px(box.y), px(clip.y));
-    int bottom = std::min(px(box.y + box.height), px(clip.y + clip.height));
-    const std::size_t first = _now.rects.size();
+    std::vector<SDL_Rect>& rects = entry.rects;
+    rects.clear();
     _spans.clear();
     _rightSpans.clear();
     const double innerRx = std::max(0.0, rx - wx);
@@ -335,7 +380,7 @@ void Renderer::addSpans(const Shape& shape, const Rect& box, double sx, double s
     int pr = 0;
     int pil = 0;
     int pir = 0;
-    for (int row = top; row < bottom; ++row) {
+    for (int row = key.top; row < key.bottom; ++row) {
         double y = row + 0.5;
         const bool isStraight =
             !ellipse && straight(box, rx, ry, y) && (!stroked || straight(inner, innerRx, innerRy, y));
@@ -362,7 +407,7 @@ void Renderer::addSpans(const Shape& shape, const Rect& box, double sx, double s
             continue;
         }
         if (filled) {
-            addRow(_now.rects, first, {pl, row, pr - pl, 1});
+            addRow(rects, 0, {pl, row, pr - pl, 1});
         }
         if (stroked) {
             if (hasInner) {
@@ -377,12 +422,12 @@ void Renderer::addSpans(const Shape& shape, const Rect& box, double sx, double s
             }
         }
     }
-    addRows(first, shape.fill, alpha);
-    const std::size_t strokeFirst = _now.rects.size();
+    entry.fillCount = static_cast<std::uint32_t>(rects.size());
     // The left and right sides of the outline touch no pixel twice, so they may follow each other.
-    _now.rects.insert(_now.rects.end(), _spans.begin(), _spans.end());
-    _now.rects.insert(_now.rects.end(), _rightSpans.begin(), _rightSpans.end());
-    addRows(strokeFirst, shape.stroke, alpha);
+    rects.insert(rects.end(), _spans.begin(), _spans.end());
+    rects.insert(rects.end(), _rightSpans.begin(), _rightSpans.end());
+    entry.fill = summary(rects.data(), entry.fillCount);
+    entry.stroke = summary(rects.data() + entry.fillCount, rects.size() - entry.fillCount);
 }
 
 void Renderer::addLine(const Shape& shape, const Transform& t, double alpha) {
@@ -525,7 +570,11 @@ void Renderer::buildTexture(TextEntry& entry, int fontPx, bool bold, const std::
         return;
     }
     entry.texture = SDL_CreateTextureFromSurface(_sdl, surface);
-    SDL_FreeSurface(surface);
+    if (_copies && entry.texture != nullptr && SurfaceFill::writable(surface)) {
+        entry.image = surface;
+    } else {
+        SDL_FreeSurface(surface);
+    }
     if (entry.texture != nullptr) {
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     }
@@ -555,13 +604,31 @@ void Renderer::addFill(const SDL_Rect& rect, Color color, double alpha) {
 }
 
 void Renderer::addRows(std::size_t first, Color color, double alpha) {
-    if (_now.rects.size() == first) {
+    const auto count = static_cast<std::uint32_t>(_now.rects.size() - first);
+    addRows(static_cast<std::uint32_t>(first), count, summary(_now.rects.data() + first, count), color,
+            alpha);
+}
+
+void Renderer::addRows(std::uint32_t first, std::uint32_t count, const RowsSummary& rows, Color color,
+                       double alpha) {
+    if (count == 0) {
         return;
     }
     Step& step = push(Step::Kind::Rows, color, alpha);
-    step.first = static_cast<std::uint32_t>(first);
-    step.count = static_cast<std::uint32_t>(_now.rects.size() - first);
+    step.first = first;
+    step.count = count;
+    step.rect = rows.reach;
+    step.hash = rows.hash;
     finish(step);
+}
+
+Renderer::RowsSummary Renderer::summary(const SDL_Rect* rows, std::size_t count) {
+    RowsSummary out;
+    for (std::size_t i = 0; i < count; ++i) {
+        out.reach = unite(out.reach, touched(rows[i]));
+        out.hash = mixRect(out.hash, rows[i]);
+    }
+    return out;
 }
 
 void Renderer::addCopy(const TextEntry& entry, const SDL_Rect& dst, Uint8 alphaMod) {
@@ -570,6 +637,7 @@ void Renderer::addCopy(const TextEntry& entry, const SDL_Rect& dst, Uint8 alphaM
     step.blend = true;
     step.rect = dst;
     step.texture = entry.texture;
+    step.image = entry.image;
     step.textureSerial = entry.serial;
     finish(step);
 }
@@ -587,11 +655,9 @@ void Renderer::finish(Step& step) {
         h = mixRect(mix(h, step.textureSerial), step.rect);
         break;
     case Step::Kind::Rows:
-        for (std::uint32_t i = 0; i < step.count; ++i) {
-            const SDL_Rect& r = _now.rects[step.first + i];
-            reach = unite(reach, touched(r));
-            h = mixRect(h, r);
-        }
+        // Summed up by addRows: the rect holds the rows' reach, the hash theirs.
+        reach = step.rect;
+        h = mix(h, step.hash);
         break;
     case Step::Kind::Geometry: {
         float l = 0;
@@ -628,10 +694,11 @@ bool Renderer::sameStep(const Step& a, const Step& b) const {
         !sameRect(a.clip, b.clip) || !sameRect(a.rect, b.rect)) {
         return false;
     }
+    if (a.kind == Step::Kind::Rows) {
+        return std::memcmp(&_last.rects[a.first], &_now.rects[b.first], a.count * sizeof(SDL_Rect)) == 0;
+    }
     for (std::uint32_t i = 0; i < a.count; ++i) {
-        if (a.kind == Step::Kind::Rows
-                ? !sameRect(_last.rects[a.first + i], _now.rects[b.first + i])
-                : !sameVertex(_last.vertices[a.first + i], _now.vertices[b.first + i])) {
+        if (!sameVertex(_last.vertices[a.first + i], _now.vertices[b.first + i])) {
             return false;
         }
     }
@@ -846,6 +913,18 @@ std::uint64_t Renderer::paintStep(const Step& step, const SDL_Rect& region) {
         }
         return filled;
     }
+    const std::uint64_t box = static_cast<std::uint64_t>(pixelCount(intersect(step.bounds, region)));
+    if (step.kind == Step::Kind::Copy && step.image != nullptr && step.rect.w == step.image->w &&
+        step.rect.h == step.image->h) {
+        // Only the parts that later opaque fills leave in sight.
+        for (const SDL_Rect& p : _pieces) {
+            const SDL_Rect c = intersect(step.rect, p);
+            if (!empty(c)) {
+                SurfaceFill::copy(_surface, c, step.image, c.x - step.rect.x, c.y - step.rect.y, step.a);
+            }
+        }
+        return box;
+    }
     applyClip(intersect(step.clip, region));
     switch (step.kind) {
     case Step::Kind::Fill:
@@ -866,7 +945,7 @@ std::uint64_t Renderer::paintStep(const Step& step, const SDL_Rect& region) {
         // What SDL draws must be on the surface before the next fill writes there.
         SDL_RenderFlush(_sdl);
     }
-    return static_cast<std::uint64_t>(pixelCount(intersect(step.bounds, region)));
+    return box;
 }
 
 void Renderer::applyClip(const SDL_Rect& r) {
@@ -889,6 +968,10 @@ void Renderer::destroy(TextEntry& entry) {
         SDL_DestroyTexture(entry.texture);
         entry.texture = nullptr;
     }
+    if (entry.image != nullptr) {
+        SDL_FreeSurface(entry.image);
+        entry.image = nullptr;
+    }
 }
 
 void Renderer::sweep() {
@@ -906,6 +989,22 @@ void Renderer::sweep() {
             it = _labels.erase(it);
         } else {
             ++it;
+        }
+    }
+    // Rows of shapes out of sight for a while go; those that only blink keep theirs.
+    if (_frame % SPAN_SWEEP_FRAMES == 0) {
+        for (auto it = _spanCache.begin(); it != _spanCache.end();) {
+            if (it->second.lastFrame + SPAN_SWEEP_FRAMES < _frame) {
+                auto next = std::next(it);
+                if (_spareSpans.size() < MAX_SPARE_SPANS) {
+                    _spareSpans.push_back(_spanCache.extract(it));
+                } else {
+                    _spanCache.erase(it);
+                }
+                it = next;
+            } else {
+                ++it;
+            }
         }
     }
 }

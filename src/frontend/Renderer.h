@@ -36,8 +36,8 @@ public:
 
     // The renderer and the fonts must outlive this object. A target that keeps its pixels from one frame to
     // the next (a surface in memory) is drawn again only where the picture changes. Given the surface that a
-    // software renderer draws on, fills are written straight into its pixels (the same pixels, far faster);
-    // the surface then keeps its pixels.
+    // software renderer draws on, fills and unscaled texts are written straight into its pixels (the same
+    // pixels, far faster); the surface then keeps its pixels.
     Renderer(SDL_Renderer* target, FontCache& fonts, bool keepsPixels = false,
              SDL_Surface* surface = nullptr);
     ~Renderer();
@@ -78,7 +78,8 @@ private:
         std::uint32_t first = 0;
         std::uint32_t count = 0;
         SDL_Texture* texture = nullptr;
-        std::uint64_t textureSerial = 0; // a texture's identity across frames, never reused
+        const SDL_Surface* image = nullptr; // the texture's pixels, when they are copied by our own loop
+        std::uint64_t textureSerial = 0;    // a texture's identity across frames, never reused
         std::uint64_t hash = 0;
     };
     struct Frame {
@@ -99,14 +100,61 @@ private:
         int wrapPx = 0;
         TextLayout layout;
         SDL_Texture* texture = nullptr;
+        SDL_Surface* image = nullptr; // kept to be copied straight into the surface
         std::uint64_t serial = 0;
         std::uint64_t lastFrame = 0;
+    };
+
+    // The pixels a run of rows may touch, and a hash of them.
+    struct RowsSummary {
+        SDL_Rect reach{0, 0, 0, 0};
+        std::uint64_t hash = 0;
+    };
+    // Everything that decides a round shape's rows: the same key gives the same rows.
+    struct SpanKey {
+        Rect box;
+        double rx = 0;
+        double ry = 0;
+        double wx = 0;
+        double wy = 0;
+        int top = 0;
+        int bottom = 0;
+        bool ellipse = false;
+        bool filled = false;
+        bool stroked = false;
+        bool operator==(const SpanKey& o) const {
+            return box.x == o.box.x && box.y == o.box.y && box.width == o.box.width &&
+                   box.height == o.box.height && rx == o.rx && ry == o.ry && wx == o.wx && wy == o.wy &&
+                   top == o.top && bottom == o.bottom && ellipse == o.ellipse && filled == o.filled &&
+                   stroked == o.stroked;
+        }
+    };
+    // A round shape's rows as last computed: the fill's first, then the outline's.
+    struct SpanEntry {
+        SpanKey key;
+        bool computed = false;
+        std::vector<SDL_Rect> rects;
+        std::uint32_t fillCount = 0;
+        RowsSummary fill;
+        RowsSummary stroke;
+        std::uint64_t lastFrame = 0;
+    };
+    struct SpanOwner {
+        const DisplayObject* object;
+        const Shape* shape;
+        bool operator==(const SpanOwner& o) const { return object == o.object && shape == o.shape; }
+    };
+    struct SpanOwnerHash {
+        std::size_t operator()(const SpanOwner& o) const {
+            return std::hash<const void*>()(o.object) * 31 ^ std::hash<const void*>()(o.shape);
+        }
     };
 
     void addObject(const DisplayObject& object, const Transform& parent, double parentAlpha,
                    const Rect& clip);
     void addShape(const Shape& shape, const Transform& t, double alpha, const Rect& clip);
     void addSpans(const Shape& shape, const Rect& box, double sx, double sy, double alpha, const Rect& clip);
+    void computeSpans(const SpanKey& key, SpanEntry& entry);
     void addLine(const Shape& shape, const Transform& t, double alpha);
     void addLabel(const Shape& shape, const Transform& t, double alpha);
     void addTextField(const TextField& field, const Transform& t, double alpha, const Rect& clip);
@@ -116,6 +164,9 @@ private:
     // blended fill.
     void addFill(const SDL_Rect& rect, Color color, double alpha);
     void addRows(std::size_t first, Color color, double alpha);
+    void addRows(std::uint32_t first, std::uint32_t count, const RowsSummary& rows, Color color,
+                 double alpha);
+    static RowsSummary summary(const SDL_Rect* rows, std::size_t count);
     void addCopy(const TextEntry& entry, const SDL_Rect& dst, Uint8 alphaMod);
     Step& push(Step::Kind kind, Color color, double alpha);
     void finish(Step& step);
@@ -166,6 +217,7 @@ private:
         SDL_Rect rect{};
     };
     SDL_Surface* _surface = nullptr;
+    bool _copies = false;             // texts are copied into _surface by our own loop
     std::vector<Occluder> _occluders; // opaque parts of _now's steps, large enough to hide others
     std::vector<SDL_Rect> _pieces;
     std::vector<SDL_Rect> _cut;
@@ -176,6 +228,11 @@ private:
     std::string _key;
     std::unordered_map<const TextField*, TextEntry> _fields;
     std::unordered_map<std::string, TextEntry> _labels;
+    // Round shapes' rows by the object and shape that drew them, so that a shape that stays put is not
+    // computed again row by row.
+    std::unordered_map<SpanOwner, SpanEntry, SpanOwnerHash> _spanCache;
+    std::vector<std::unordered_map<SpanOwner, SpanEntry, SpanOwnerHash>::node_type> _spareSpans;
+    const DisplayObject* _object = nullptr; // whose shapes are being written down
 };
 
 } // namespace vx

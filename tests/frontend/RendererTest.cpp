@@ -307,6 +307,16 @@ TEST_F(RendererTest, DrawingOnlyWhatChangedGivesThePixelsOfAWholeNewPicture) {
         {"the background goes", [&] { back->removeFromParent(); }},
         {"a hidden object shows again", [&] { glass->visible = true; }},
         {"the background comes back on top of all", [&] { stage.addChild(back); }},
+        {"the background goes again", [&] { back->removeFromParent(); }},
+        {"a round shape moves by part of a pixel", [&] { glass->x = 0.4; }},
+        {"a rounded rectangle's corners change", [&] { strip->graphics[0].radius = 3; }},
+        {"its outline thickens", [&] { strip->graphics[0].strokeWidth = 5; }},
+        {"a clip cuts a round shape further",
+         [&] {
+             window->clip = vx::Rect{110, 10, 80, 41.5};
+         }},
+        {"an ellipse turns into a rounded rectangle",
+         [&] { glass->graphics[0].kind = Shape::Kind::RoundRect; }},
     };
     vx::OffscreenCanvas kept{fonts};
     kept.draw(stage);
