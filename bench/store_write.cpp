@@ -7,6 +7,7 @@
 #include "properties/PropertiesHolder.h"
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,14 @@ std::string recordText(std::int64_t credits) {
 
 double microseconds(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// The loop thread's own CPU time: what a hold cost in work, apart from the time the machine kept the
+// thread off a core.
+Clock::duration threadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
 // A store of its own on a real-time loop and a fresh directory, opened before any timing starts.
@@ -126,17 +135,29 @@ BENCHMARK(storeWrite)
 
 // One record a turn, handed over as fast as the loop turns and never waiting for results, as the terminal's
 // loop does; at the end the loop runs until every result is back, and the rate counts that time too.
+// `longestCallUs` is the longest setValue call, `longestStepUs` the longest loop step after it, both in wall
+// time; `longestTurnCpuUs` the most CPU time the loop thread spent in one turn, and `turnsOver1ms` how many
+// turns took longer than a millisecond of wall time.
 void storeWritePipelined(benchmark::State& state) {
     StoreSetup setup;
+    double longestCall = 0;
     double longestStep = 0;
+    double longestTurnCpu = 0;
+    std::int64_t over1ms = 0;
     std::int64_t credits = 0;
     const auto began = Clock::now();
     for (auto _ : state) {
         const std::string record = recordText(++credits);
+        const auto cpu = threadCpu();
         const auto start = Clock::now();
         setup.store().setValue("terminal_data", record);
+        const auto called = Clock::now();
         setup.loop.stepRealtime(0);
-        longestStep = std::max(longestStep, microseconds(Clock::now() - start));
+        const auto stepped = Clock::now();
+        longestTurnCpu = std::max(longestTurnCpu, microseconds(threadCpu() - cpu));
+        longestCall = std::max(longestCall, microseconds(called - start));
+        longestStep = std::max(longestStep, microseconds(stepped - called));
+        over1ms += (stepped - start) > std::chrono::milliseconds(1) ? 1 : 0;
         if (!setup.error.empty()) {
             break;
         }
@@ -148,7 +169,10 @@ void storeWritePipelined(benchmark::State& state) {
         return;
     }
     state.counters["writes/s"] = static_cast<double>(setup.written) / seconds;
+    state.counters["longestCallUs"] = longestCall;
     state.counters["longestStepUs"] = longestStep;
+    state.counters["longestTurnCpuUs"] = longestTurnCpu;
+    state.counters["turnsOver1ms"] = static_cast<double>(over1ms);
 }
 BENCHMARK(storeWritePipelined)
     ->Name("StoreWrite/OneRecordPerTurn")
@@ -158,20 +182,30 @@ BENCHMARK(storeWritePipelined)
 // The virtual loop as tests, offscreen scripts and the crash test drive it: a timer writes one record every
 // virtual millisecond and the loop is advanced a virtual second at a time. `longestHoldUs` is the longest
 // wall time between the end of one timer and the start of the next (what the store keeps the loop from its
-// next step), `longestIdleWaitUs` the longest wait at the end of an advance, once nothing else is due, for
-// the results that are still on their way to the disk.
+// next step: on the virtual loop the statements run on the loop thread, the log's sync on the flusher),
+// `longestHoldCpuUs` the most CPU time the loop thread spent in one such gap, and `holdsOver1ms` how many
+// gaps took longer than a millisecond of wall time. `longestIdleWaitUs` is the longest wait at the end of an
+// advance, once nothing else is due, for the results that are still on their way to the disk (and for a
+// checkpoint of the log, when one is due).
 void storeWriteVirtual(benchmark::State& state) {
     StoreSetup setup(vx::EventLoop::Mode::Virtual);
     double longestHold = 0;
+    double longestHoldCpu = 0;
+    std::int64_t over1ms = 0;
     double longestIdleWait = 0;
     std::int64_t credits = 0;
     std::optional<Clock::time_point> lastEnd;
+    Clock::duration lastEndCpu{};
     setup.loop.setInterval(1, [&] {
         const auto start = Clock::now();
         if (lastEnd) {
-            longestHold = std::max(longestHold, microseconds(start - *lastEnd));
+            const auto hold = start - *lastEnd;
+            longestHold = std::max(longestHold, microseconds(hold));
+            longestHoldCpu = std::max(longestHoldCpu, microseconds(threadCpu() - lastEndCpu));
+            over1ms += hold > std::chrono::milliseconds(1) ? 1 : 0;
         }
         setup.store().setValue("terminal_data", recordText(++credits));
+        lastEndCpu = threadCpu();
         lastEnd = Clock::now();
     });
     const auto began = Clock::now();
@@ -189,6 +223,8 @@ void storeWriteVirtual(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
     state.counters["writes/s"] = static_cast<double>(setup.written) / seconds;
     state.counters["longestHoldUs"] = longestHold;
+    state.counters["longestHoldCpuUs"] = longestHoldCpu;
+    state.counters["holdsOver1ms"] = static_cast<double>(over1ms);
     state.counters["longestIdleWaitUs"] = longestIdleWait;
 }
 BENCHMARK(storeWriteVirtual)->Name("StoreWrite/VirtualLoop")->Unit(benchmark::kMillisecond)->UseRealTime();

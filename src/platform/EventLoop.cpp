@@ -112,33 +112,27 @@ void EventLoop::beginWork() {
     ++_outstanding;
 }
 
-void EventLoop::endWork() {
+void EventLoop::endWork(int count) {
     {
         std::lock_guard<std::mutex> lock(_postMutex);
-        if (_outstanding > 0) {
-            --_outstanding;
-        }
+        _outstanding = std::max(_outstanding - count, 0);
     }
     _workDone.notify_all();
 }
 
-void EventLoop::deferWork() {
+void EventLoop::deferWork(int count) {
     {
         std::lock_guard<std::mutex> lock(_postMutex);
-        if (_outstanding > 0) {
-            --_outstanding;
-        }
-        ++_deferred;
+        _outstanding = std::max(_outstanding - count, 0);
+        _deferred += count;
     }
     _workDone.notify_all();
 }
 
-void EventLoop::endDeferredWork() {
+void EventLoop::endDeferredWork(int count) {
     {
         std::lock_guard<std::mutex> lock(_postMutex);
-        if (_deferred > 0) {
-            --_deferred;
-        }
+        _deferred = std::max(_deferred - count, 0);
     }
     _workDone.notify_all();
 }
@@ -195,6 +189,7 @@ void EventLoop::settle() {
 bool EventLoop::settleAll() {
     bool ran = false;
     for (;;) {
+        _onIdleWait.emit();
         waitForWork(true);
         if (!runPosted(true)) {
             return ran;

@@ -61,11 +61,15 @@ public:
     // advance() waits for every outstanding ticket before it runs the next timer or frame, so results arrive
     // deterministically in the next step of the test.
     void beginWork();
-    void endWork(); // call after the result has been posted
+    void endWork(int count = 1); // call after the result has been posted; `count` tickets at once
     // Turns an outstanding ticket into a deferred one: its result will come through postDeferred(), and the
     // virtual loop waits for it only once it is idle.
-    void deferWork();
-    void endDeferredWork(); // call after the result has been posted
+    void deferWork(int count = 1);
+    void endDeferredWork(int count = 1); // call after the result has been posted
+    // Emitted on the loop thread whenever the loop is about to wait for deferred work: on the virtual loop
+    // once it is idle (nothing due within its advance), and in drainWork(). Work that must never hold the
+    // virtual loop from a due step may begin then, under a deferred ticket taken in the listener.
+    Signal<>& onIdleWait() { return _onIdleWait; }
 
     // Virtual time: runs everything due up to now + ms, in time order (posted work first at each instant).
     void advance(std::int64_t ms);
@@ -109,6 +113,7 @@ private:
     std::int64_t _frameOrigin = 0; // frame k falls due at _frameOrigin + k * 1000 / _fps
     std::int64_t _frameIndex = 1;
     Signal<> _onFrame;
+    Signal<> _onIdleWait;
     bool _quit = false;
     bool _dispatching = false;
 

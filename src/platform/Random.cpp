@@ -33,6 +33,12 @@ void RandomSource::fill(std::span<double> out) {
     }
 }
 
+void RandomSource::fillGrid(std::span<std::uint64_t> out) {
+    for (std::uint64_t& word : out) {
+        word = static_cast<std::uint64_t>(next() * 0x1.0p53);
+    }
+}
+
 std::uint32_t scaleBelow(double unit, std::uint32_t n) {
     const auto k = static_cast<std::uint32_t>(std::floor(unit * static_cast<double>(n)));
     return k < n ? k : n - 1;
@@ -66,6 +72,15 @@ void SystemRandom::fill(std::span<double> out) {
     for (double& number : out) {
         number = _engine.unit();
     }
+}
+
+void SystemRandom::fillGrid(std::span<std::uint64_t> out) {
+    // On a copy, so that the state stays in registers: the words written could otherwise be the state.
+    Xoshiro256 engine = _engine;
+    for (std::uint64_t& word : out) {
+        word = engine.gridWord();
+    }
+    _engine = engine;
 }
 
 ScriptedRandom::ScriptedRandom(std::uint64_t fallbackSeed) : _fallback(fallbackSeed) {}

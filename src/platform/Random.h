@@ -18,6 +18,9 @@ public:
     virtual std::uint32_t below(std::uint32_t n);
     // Fills `out` with successive next() numbers; one call for a whole pool.
     virtual void fill(std::span<double> out);
+    // Fills `out` with the k of successive next() numbers k × 2^-53, for a source on the grid: a pool of
+    // whole numbers, which then give whole numbers in a range with no conversion.
+    virtual void fillGrid(std::span<std::uint64_t> out);
     // Whether every next() is k × 2^-53 with k uniform over 53 bits, so that a stored number still gives an
     // unbiased whole number through belowOnGrid.
     virtual bool onGrid() const { return false; }
@@ -26,19 +29,25 @@ public:
 // floor(unit × n), never n itself.
 std::uint32_t scaleBelow(double unit, std::uint32_t n);
 
-// An unbiased whole number below n from numbers on the 2^-53 grid: `draw` gives the next such number and is
-// called again only for the rare rejected one (fewer than n in 2^53).
-template <class Draw> std::uint32_t belowOnGrid(Draw&& draw, std::uint32_t n) {
-    constexpr std::uint64_t MASK = (std::uint64_t{1} << 53) - 1;
+// The low 53 bits of a number's k, where k × 2^-53 is the number.
+inline constexpr std::uint64_t GRID_MASK = (std::uint64_t{1} << 53) - 1;
+
+// An unbiased whole number below n from the k of numbers k × 2^-53: `draw` gives the next k and is called
+// again only for the rare rejected one (fewer than n in 2^53).
+template <class Draw> std::uint32_t belowOnGridWords(Draw&& draw, std::uint32_t n) {
     for (;;) {
-        const auto k = static_cast<std::uint64_t>(draw() * 0x1.0p53);
-        const unsigned __int128 m = static_cast<unsigned __int128>(k) * n;
-        const std::uint64_t low = static_cast<std::uint64_t>(m) & MASK;
+        const unsigned __int128 m = static_cast<unsigned __int128>(draw()) * n;
+        const std::uint64_t low = static_cast<std::uint64_t>(m) & GRID_MASK;
         // The rejected low parts lie below 2^53 mod n, itself below n: only then is the division needed.
         if (low >= n || low >= (std::uint64_t{1} << 53) % n) {
             return static_cast<std::uint32_t>(m >> 53);
         }
     }
+}
+
+// The same from the numbers themselves: `draw` gives the next number on the 2^-53 grid.
+template <class Draw> std::uint32_t belowOnGrid(Draw&& draw, std::uint32_t n) {
+    return belowOnGridWords([&] { return static_cast<std::uint64_t>(draw() * 0x1.0p53); }, n);
 }
 
 // Lemire's multiply-and-shift range on 32-bit words from `draw`: unbiased, with a division and a further
@@ -79,8 +88,10 @@ public:
         return lemireBelow([this] { return static_cast<std::uint32_t>((*this)() >> 32); }, n);
     }
 
+    // 53 random bits, the k of unit()'s k × 2^-53.
+    std::uint64_t gridWord() { return (*this)() >> 11; }
     // 53 random bits scaled below 1, so the result can never round up to 1.
-    double unit() { return static_cast<double>((*this)() >> 11) * 0x1.0p-53; }
+    double unit() { return static_cast<double>(gridWord()) * 0x1.0p-53; }
 
 private:
     static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
@@ -94,6 +105,7 @@ public:
     double next() override { return _engine.unit(); }
     std::uint32_t below(std::uint32_t n) override { return _engine.below(n); }
     void fill(std::span<double> out) override;
+    void fillGrid(std::span<std::uint64_t> out) override;
     bool onGrid() const override { return true; }
     // The generator itself, for a caller that draws a run of numbers on a copy in its registers and puts the
     // copy back before anything else draws.

@@ -7,12 +7,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <span>
 #include <thread>
 #include <utility>
 
@@ -20,6 +20,10 @@ namespace vx {
 
 namespace {
 
+// One request, from the call until its callback has run. The loop thread makes it, keeps it in its queue of
+// results and delivers it; the worker reads it and fills in `results`, then the worker or the flusher sets
+// `ready`. What it holds is allocated and freed on the loop thread, so that the other threads never hand
+// the loop's allocator a pile of memory to sort out in one of its calls.
 struct Job {
     enum class Kind { Open, Statement, Transaction };
     Kind kind = Kind::Statement;
@@ -29,6 +33,9 @@ struct Job {
     SqlConnection::Callback done;
     std::vector<SqlStatement> statements;
     SqlConnection::BatchCallback batchDone;
+    std::uint64_t seq = 0;
+    std::vector<SqlResult> results; // sized on the loop thread: one, or one per statement of a transaction
+    std::atomic<bool> ready{false};
 };
 
 SqlResult failure(std::string message) {
@@ -178,13 +185,11 @@ void registerShim() {
     (void)registered;
 }
 
-// One job handed to the worker, from its request until its result is handed to the loop.
+// One job on the worker's side, from its run until its result is handed to the loop.
 struct Pending {
-    std::uint64_t seq = 0;
-    SqlConnection::Callback done;
-    SqlConnection::BatchCallback batchDone;
-    std::vector<SqlResult> results; // one for a statement, one per statement of a transaction
-    bool ready = false;             // its result may be handed over
+    Job* job = nullptr;
+    std::vector<SqlResult> results;
+    bool ready = false; // its result may be handed over
     // Its changes are committed but wait for the flush of commit `generation` before they count as done.
     bool deferred = false;
     std::uint64_t generation = 0;
@@ -199,22 +204,36 @@ struct Outcome {
 } // namespace
 
 struct SqlConnection::Shared {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<Job> jobs;
-    int unfinished = 0; // queued or running
+    // The loop's requests to the worker. The loop thread and the worker hold this lock only to add a job
+    // or to take the whole queue, never while a statement runs or the disk is waited for.
+    std::mutex jobMutex;
+    std::condition_variable jobsChanged;
+    // A deque, so that a long queue grows a block at a time, never copied while the lock is held.
+    std::deque<Job*> jobs;
     bool stopping = false;
     bool closed = false;
+    bool idleCheckpoint = false; // the virtual loop waits idle, and a ticket is taken for a checkpoint
+    // On the virtual loop the statements run on the loop thread (runQueued), posted once per group of
+    // requests; the worker only copies the log into the file while the loop waits idle.
+    bool runsOnLoop = false;
+    bool runnerPosted = false;
+
     sqlite3* db = nullptr;
     std::thread worker;
     EventLoop* loop = nullptr;
     std::weak_ptr<Shared> self;
-
-    // Results in request order, waiting for the flush or for an earlier result, then handed over in order.
+    // The loop's results in request order, each delivered once ready and every earlier one delivered
+    // (loop thread only).
     std::uint64_t nextSeq = 0;
+    std::deque<std::unique_ptr<Job>> deliveries;
+    ListenerToken idleToken = 0;
+
+    // The worker's and the flusher's common state; the loop thread takes this lock only in flush().
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<int> unfinished{0}; // requested, result not yet handed over
+    // Results in request order, waiting for the flush or for an earlier result, then handed over in order.
     std::deque<Pending> pending;
-    // Handed to the loop, not yet delivered: every posted delivery takes those up to its own number.
-    std::deque<std::pair<std::uint64_t, std::function<void()>>> outbox;
 
     // The flusher: commits are written without waiting for the disk, and this thread makes them durable
     // (fdatasync of the write-ahead log) while the worker goes on with the next ones.
@@ -226,131 +245,161 @@ struct SqlConnection::Shared {
     std::filesystem::path dbPath; // of the open file; the log is beside it
     bool dbPathChanged = false;
 
+    // Frames in the write-ahead log after the worker's last commit; over CHECKPOINT_FRAMES the worker
+    // copies the log into the file and starts it afresh, so that unbroken writes keep it bounded.
+    std::atomic<int> logFrames{0};
+
     // Called on the loop thread. After close() nothing runs, but the caller still hears of it through the
     // loop.
-    void enqueue(const std::shared_ptr<Shared>& me, EventLoop& target, Job job) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (!closed) {
-                ++unfinished;
-                jobs.push_back(std::move(job));
+    void enqueue(const std::shared_ptr<Shared>& me, EventLoop& target, std::unique_ptr<Job> owned) {
+        Job* job = owned.get();
+        job->seq = ++nextSeq;
+        job->results.resize(job->kind == Job::Kind::Transaction ? job->statements.size() : 1);
+        deliveries.push_back(std::move(owned));
+        if (!closed) {
+            unfinished.fetch_add(1);
+            if (!runsOnLoop) {
                 target.beginWork();
-                changed.notify_all();
-                return;
             }
+            bool postRunner = false;
+            {
+                std::lock_guard<std::mutex> lock(jobMutex);
+                jobs.push_back(job);
+                postRunner = runsOnLoop && !std::exchange(runnerPosted, true);
+            }
+            if (postRunner) {
+                target.post([weak = std::weak_ptr<Shared>(me)] {
+                    if (std::shared_ptr<Shared> shared = weak.lock()) {
+                        shared->runQueued();
+                    }
+                });
+            } else if (!runsOnLoop) {
+                jobsChanged.notify_one();
+            }
+            return;
         }
-        // Behind every result still to be delivered, like any other.
-        const SqlResult closedResult = failure("the connection is closed");
-        std::function<void()> deliver;
-        if (job.kind == Job::Kind::Transaction) {
-            deliver = [done = std::move(job.batchDone), closedResult, count = job.statements.size()] {
-                if (done) {
-                    done(std::vector<SqlResult>(count, closedResult));
-                }
-            };
-        } else {
-            deliver = [done = std::move(job.done), closedResult] {
-                if (done) {
-                    done(closedResult);
-                }
-            };
-        }
-        std::lock_guard<std::mutex> lock(mutex);
-        const std::uint64_t seq = ++nextSeq;
-        outbox.emplace_back(seq, std::move(deliver));
-        target.post([weak = std::weak_ptr<Shared>(me), seq] { deliverUpTo(weak, seq); });
+        // Behind every result still to be delivered, like any other; after close() every earlier one is
+        // ready.
+        job->results.assign(job->results.size(), failure("the connection is closed"));
+        job->ready.store(true, std::memory_order_release);
+        target.post([weak = std::weak_ptr<Shared>(me), seq = job->seq] { deliverUpTo(weak, seq); });
     }
 
-    // Worker thread: files the outcome of a job run. A job that changed the file waits for its flush; the
-    // loop need not wait for it meanwhile, so its ticket is deferred.
-    void finish(Job& job, Outcome outcome) {
-        std::vector<Handed> handed;
+    // Worker thread: files the outcomes of jobs run, in request order. A job that changed the file waits
+    // for its flush; the loop need not wait for it meanwhile, so its ticket is deferred (all of them with
+    // one call, so that the loop's lock is not taken once a job).
+    void finish(const std::deque<Job*>& batch, std::size_t from, std::vector<Outcome>& outcomes) {
+        Handed handed;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            Pending p;
-            p.seq = ++nextSeq;
-            p.done = std::move(job.done);
-            p.batchDone = std::move(job.batchDone);
-            p.results = std::move(outcome.results);
-            if (outcome.wrote) {
-                p.deferred = true;
-                p.generation = committed;
-                // The flusher may have flushed this commit already, between the commit and now.
-                p.ready = p.generation <= flushed;
-                loop->deferWork();
-                flushChanged.notify_all();
-            } else {
-                p.ready = true;
+            int deferred = 0;
+            for (std::size_t i = 0; i < outcomes.size(); ++i) {
+                Pending p;
+                p.job = batch[from + i];
+                p.results = std::move(outcomes[i].results);
+                if (outcomes[i].wrote) {
+                    p.deferred = true;
+                    p.generation = committed;
+                    // The flusher may have flushed this commit already, between the commit and now.
+                    p.ready = p.generation <= flushed;
+                    ++deferred;
+                } else {
+                    p.ready = true;
+                }
+                pending.push_back(std::move(p));
             }
-            pending.push_back(std::move(p));
+            if (deferred > 0) {
+                loop->deferWork(deferred);
+                flushChanged.notify_all();
+            }
             handed = publish();
         }
         handOver(handed);
     }
 
+    // Results handed over at once, in request order: how many, and the last of each kind.
     struct Handed {
-        std::uint64_t seq;
-        bool deferred;
+        int now = 0;      // results the loop waits for before its next step
+        int deferred = 0; // results that wait for the flush
+        std::uint64_t lastNow = 0;
+        std::uint64_t last = 0;
     };
 
-    // Under the mutex: moves every result whose turn has come to the outbox, in request order.
-    std::vector<Handed> publish() {
-        std::vector<Handed> handed;
+    // Under the mutex: marks every result whose turn has come ready for the loop, in request order. The
+    // results are moved into the elements the loop made, so that no memory changes threads.
+    Handed publish() {
+        Handed handed;
         while (!pending.empty() && pending.front().ready) {
-            Pending p = std::move(pending.front());
-            pending.pop_front();
-            std::function<void()> deliver;
-            if (p.batchDone) {
-                deliver = [done = std::move(p.batchDone), results = std::move(p.results)] { done(results); };
-            } else if (p.done) {
-                deliver = [done = std::move(p.done), result = std::move(p.results.front())] { done(result); };
+            Pending& p = pending.front();
+            for (std::size_t i = 0; i < p.job->results.size() && i < p.results.size(); ++i) {
+                p.job->results[i] = std::move(p.results[i]);
             }
-            outbox.emplace_back(p.seq, std::move(deliver));
-            handed.push_back({p.seq, p.deferred});
-            --unfinished;
+            handed.last = p.job->seq;
+            if (p.deferred) {
+                ++handed.deferred;
+            } else {
+                ++handed.now;
+                handed.lastNow = handed.last;
+            }
+            p.job->ready.store(true, std::memory_order_release);
+            pending.pop_front();
+            unfinished.fetch_sub(1);
         }
-        if (!handed.empty()) {
+        if (handed.last != 0) {
             changed.notify_all();
         }
         return handed;
     }
 
-    // Outside the mutex, so that the loop thread's requests never wait behind it: posts the deliveries,
-    // then releases their tickets. A result that nothing waits for is posted deferred, so that the virtual
-    // loop delivers it at a point that does not depend on the disk's speed. Each delivery takes every
-    // result up to its own, so the order holds whichever thread posts first.
-    void handOver(const std::vector<Handed>& handed) {
-        for (const Handed& h : handed) {
-            auto deliver = [weak = self, upTo = h.seq] { deliverUpTo(weak, upTo); };
-            if (h.deferred) {
-                loop->postDeferred(std::move(deliver));
-                loop->endDeferredWork();
-            } else {
-                loop->post(std::move(deliver));
-                loop->endWork();
-            }
+    // Outside the mutex: posts the deliveries, then releases their tickets. Results that nothing waits for
+    // are posted deferred, so that the virtual loop delivers them at a point that does not depend on the
+    // disk's speed. A delivery takes every ready result up to its own, so one for the last result the loop
+    // waits for and one for the last of all stand for every result in between, and the order holds
+    // whichever thread posts first.
+    void handOver(const Handed& handed) {
+        if (handed.now > 0) {
+            loop->post([weak = self, upTo = handed.lastNow] { deliverUpTo(weak, upTo); });
+        }
+        if (handed.deferred > 0 && handed.last != handed.lastNow) {
+            loop->postDeferred([weak = self, upTo = handed.last] { deliverUpTo(weak, upTo); });
+        }
+        if (handed.deferred > 0) {
+            loop->endDeferredWork(handed.deferred);
+        }
+        if (handed.now > 0) {
+            loop->endWork(handed.now);
         }
     }
 
-    // Loop thread: delivers the results handed over up to `upTo`, in order. A connection destroyed before
-    // its results were delivered takes its callbacks' owners with it.
+    // Results one posted delivery runs on the real loop; the rest is posted again, so that the loop's
+    // slices of posted work bound the time a pile of results holds it.
+    static constexpr int REAL_DELIVERIES_PER_CALL = 32;
+
+    // Loop thread: delivers the ready results up to `upTo`, in order. A connection destroyed before its
+    // results were delivered takes its callbacks' owners with it.
     static void deliverUpTo(const std::weak_ptr<Shared>& weak, std::uint64_t upTo) {
-        for (;;) {
-            std::function<void()> deliver;
+        for (int delivered = 0;; ++delivered) {
+            std::unique_ptr<Job> job;
             {
                 std::shared_ptr<Shared> shared = weak.lock();
-                if (!shared) {
+                if (!shared || shared->deliveries.empty()) {
                     return;
                 }
-                std::lock_guard<std::mutex> lock(shared->mutex);
-                if (shared->outbox.empty() || shared->outbox.front().first > upTo) {
+                const std::unique_ptr<Job>& front = shared->deliveries.front();
+                if (front->seq > upTo || !front->ready.load(std::memory_order_acquire)) {
                     return;
                 }
-                deliver = std::move(shared->outbox.front().second);
-                shared->outbox.pop_front();
+                if (delivered == REAL_DELIVERIES_PER_CALL && shared->loop->mode() == EventLoop::Mode::Real) {
+                    shared->loop->post([weak, upTo] { deliverUpTo(weak, upTo); });
+                    return;
+                }
+                job = std::move(shared->deliveries.front());
+                shared->deliveries.pop_front();
             }
-            if (deliver) {
-                deliver();
+            if (job->batchDone) {
+                job->batchDone(job->results);
+            } else if (job->done) {
+                job->done(job->results.front());
             }
         }
     }
@@ -359,16 +408,10 @@ struct SqlConnection::Shared {
     void runFlusher() {
         int log = -1;
         std::filesystem::path logPath;
-        sqlite3* checkpointer = nullptr;
-        std::uint64_t sinceCheckpoint = 0;
         const auto closeLog = [&] {
             if (log >= 0) {
                 ::close(log);
                 log = -1;
-            }
-            if (checkpointer != nullptr) {
-                sqlite3_close_v2(checkpointer);
-                checkpointer = nullptr;
             }
         };
         std::unique_lock<std::mutex> lock(mutex);
@@ -384,7 +427,6 @@ struct SqlConnection::Shared {
                 logPath = dbPath;
                 logPath += "-wal";
             }
-            const std::filesystem::path file = dbPath;
             lock.unlock();
             std::string error;
             if (log < 0) {
@@ -415,28 +457,12 @@ struct SqlConnection::Shared {
                     }
                 }
             }
-            sinceCheckpoint += generation - std::exchange(flushed, generation);
-            const std::vector<Handed> handed = publish();
+            flushed = generation;
+            const Handed handed = publish();
             changed.notify_all();
             lock.unlock();
             handOver(handed);
             lock.lock();
-            // The log is copied into the file now and then, after the results are handed over and here
-            // rather than in a commit of the worker, which would then wait for the disk.
-            if (error.empty() && sinceCheckpoint >= CHECKPOINT_COMMITS) {
-                sinceCheckpoint = 0;
-                lock.unlock();
-                if (checkpointer == nullptr && sqlite3_open_v2(file.c_str(), &checkpointer,
-                                                               SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-                    sqlite3_close_v2(checkpointer);
-                    checkpointer = nullptr;
-                }
-                if (checkpointer != nullptr) {
-                    sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                              nullptr);
-                }
-                lock.lock();
-            }
         }
         lock.unlock();
         closeLog();
@@ -463,18 +489,92 @@ struct SqlConnection::Shared {
         ++committed;
     }
 
-    static constexpr std::uint64_t CHECKPOINT_COMMITS = 500;
+    // Runs the jobs taken from the queue: its transactions side by side go to the file with one commit.
+    void runBatch(std::deque<Job*>& batch) {
+        for (std::size_t i = 0; i < batch.size();) {
+            if (batch[i]->kind == Job::Kind::Transaction) {
+                std::size_t end = i;
+                while (end < batch.size() && batch[end]->kind == Job::Kind::Transaction) {
+                    ++end;
+                }
+                std::vector<Outcome> outcomes = transactions(batch, i, end);
+                finish(batch, i, outcomes);
+                i = end;
+                continue;
+            }
+            Job& job = *batch[i];
+            std::vector<Outcome> outcomes(1);
+            Outcome& outcome = outcomes.front();
+            if (job.kind == Job::Kind::Open) {
+                outcome.results.push_back(open(job.path));
+            } else {
+                outcome.results.push_back(execute(job.sql, job.params, &outcome.wrote));
+                outcome.wrote = outcome.wrote && outcome.results.back().ok;
+                if (outcome.wrote) {
+                    committedChange();
+                }
+            }
+            finish(batch, i++, outcomes);
+        }
+    }
+
+    // Loop thread, on the virtual loop: runs the queued jobs here rather than on the worker, so that the
+    // loop never waits for another thread to be scheduled before its next step. Only the log's sync is
+    // left to the flusher, as on the worker.
+    void runQueued() {
+        std::deque<Job*> batch;
+        {
+            std::lock_guard<std::mutex> lock(jobMutex);
+            batch.swap(jobs);
+            runnerPosted = false;
+        }
+        // Its tickets are taken as it runs: the loop does not wait for jobs only it can run.
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            loop->beginWork();
+        }
+        const bool deferring = std::exchange(deferLogSyncs, true);
+        runBatch(batch);
+        deferLogSyncs = deferring;
+    }
+
+    // About 4 MB of log at the default page size.
+    static constexpr int CHECKPOINT_FRAMES = 1000;
+
+    bool checkpointDue() const { return logFrames.load(std::memory_order_relaxed) >= CHECKPOINT_FRAMES; }
+
+    // Worker thread: copies the log into the file and has the next commit start it afresh, so that unbroken
+    // writes keep it bounded. It waits for the disk, so it runs only where the loop does not wait for it:
+    // between batches on the real loop, which never waits for the worker, and on the virtual loop while
+    // the loop waits idle for results anyway (it waits for this too, under the ticket taken for it).
+    void checkpoint() {
+        if (db == nullptr) {
+            return;
+        }
+        const bool deferring = std::exchange(deferLogSyncs, false);
+        if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) ==
+            SQLITE_OK) {
+            logFrames.store(0, std::memory_order_relaxed);
+        }
+        deferLogSyncs = deferring;
+    }
+
+    static int onLogCommit(void* arg, sqlite3*, const char*, int frames) {
+        static_cast<Shared*>(arg)->logFrames.store(frames, std::memory_order_relaxed);
+        return SQLITE_OK;
+    }
 
     // The transactions queued together run as one file transaction with one commit, each under a savepoint
     // of its own: a failed statement leaves nothing of its transaction behind and the others go on; a failed
     // commit, or a failure that ends the file transaction, fails every one of them that had not failed.
-    std::vector<Outcome> transactions(std::span<const Job> group) {
-        std::vector<Outcome> outcomes(group.size());
+    std::vector<Outcome> transactions(const std::deque<Job*>& batch, std::size_t from, std::size_t to) {
+        const auto group = [&](std::size_t i) -> const Job& { return *batch[from + i]; };
+        const std::size_t count = to - from;
+        std::vector<Outcome> outcomes(count);
         const auto failAll = [&](const std::string& error) {
-            for (std::size_t i = 0; i < group.size(); ++i) {
+            for (std::size_t i = 0; i < count; ++i) {
                 std::vector<SqlResult>& results = outcomes[i].results;
                 if (results.empty() || results.front().ok) {
-                    results.assign(group[i].statements.size(), failure(error));
+                    results.assign(group(i).statements.size(), failure(error));
                 }
                 outcomes[i].wrote = false;
             }
@@ -485,8 +585,8 @@ struct SqlConnection::Shared {
             return outcomes;
         }
         bool anyWrote = false;
-        for (std::size_t j = 0; j < group.size(); ++j) {
-            const std::vector<SqlStatement>& statements = group[j].statements;
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::vector<SqlStatement>& statements = group(j).statements;
             SqlResult saved = execute("SAVEPOINT turn", {});
             if (!saved.ok) {
                 rollback();
@@ -579,10 +679,12 @@ struct SqlConnection::Shared {
             return r;
         }
         // A commit is on disk before its result is handed over, whatever the library's default for WAL
-        // files; the worker's commits leave that sync to the flusher. The log is copied into the file by the
-        // flusher as well, so that no commit of the worker waits for the disk.
+        // files; the worker's commits leave that sync to the flusher. The log is copied into the file only
+        // only by checkpoint(), where the loop does not wait for it, so that no commit of the worker waits
+        // for the disk.
         sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         sqlite3_exec(handle, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+        sqlite3_wal_hook(handle, onLogCommit, this);
         db = handle;
         std::lock_guard<std::mutex> lock(mutex);
         dbPath = path;
@@ -694,48 +796,57 @@ SqlConnection::SqlConnection(EventLoop& loop) : _shared(std::make_shared<Shared>
     Shared* shared = _shared.get();
     shared->loop = &_loop;
     shared->self = _shared;
+    shared->runsOnLoop = _loop.mode() == EventLoop::Mode::Virtual;
+    // A checkpoint due on the virtual loop runs on the worker once the loop waits idle.
+    shared->idleToken = _loop.onIdleWait().connect([shared] {
+        if (!shared->runsOnLoop || !shared->checkpointDue()) {
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(shared->jobMutex);
+            if (shared->idleCheckpoint) {
+                return;
+            }
+            shared->idleCheckpoint = true;
+        }
+        shared->loop->beginWork();
+        shared->loop->deferWork();
+        shared->jobsChanged.notify_one();
+    });
     shared->flusher = std::thread([shared] { shared->runFlusher(); });
     shared->worker = std::thread([shared] {
         deferLogSyncs = true;
+        std::deque<Job*> batch;
         for (;;) {
-            std::vector<Job> batch;
+            bool idle = false;
             {
-                std::unique_lock<std::mutex> lock(shared->mutex);
-                shared->changed.wait(lock, [shared] { return shared->stopping || !shared->jobs.empty(); });
-                if (shared->jobs.empty()) {
+                std::unique_lock<std::mutex> lock(shared->jobMutex);
+                shared->jobsChanged.wait(lock, [shared] {
+                    return shared->stopping || shared->idleCheckpoint ||
+                           (!shared->runsOnLoop && !shared->jobs.empty());
+                });
+                idle = shared->idleCheckpoint;
+                if (!idle && shared->stopping && (shared->runsOnLoop || shared->jobs.empty())) {
                     break;
                 }
-                // Everything queued so far: its transactions side by side go to the file with one commit.
-                batch.assign(std::make_move_iterator(shared->jobs.begin()),
-                             std::make_move_iterator(shared->jobs.end()));
-                shared->jobs.clear();
+                if (!shared->runsOnLoop) {
+                    // Everything queued so far: its transactions side by side go to the file with one commit.
+                    batch.swap(shared->jobs);
+                }
             }
-            for (std::size_t i = 0; i < batch.size();) {
-                if (batch[i].kind == Job::Kind::Transaction) {
-                    std::size_t end = i;
-                    while (end < batch.size() && batch[end].kind == Job::Kind::Transaction) {
-                        ++end;
-                    }
-                    std::vector<Outcome> outcomes =
-                        shared->transactions(std::span<const Job>(batch.data() + i, end - i));
-                    for (std::size_t j = i; j < end; ++j) {
-                        shared->finish(batch[j], std::move(outcomes[j - i]));
-                    }
-                    i = end;
-                    continue;
+            if (idle) {
+                shared->checkpoint();
+                {
+                    std::lock_guard<std::mutex> lock(shared->jobMutex);
+                    shared->idleCheckpoint = false;
                 }
-                Job& job = batch[i++];
-                Outcome outcome;
-                if (job.kind == Job::Kind::Open) {
-                    outcome.results.push_back(shared->open(job.path));
-                } else {
-                    outcome.results.push_back(shared->execute(job.sql, job.params, &outcome.wrote));
-                    outcome.wrote = outcome.wrote && outcome.results.back().ok;
-                    if (outcome.wrote) {
-                        shared->committedChange();
-                    }
-                }
-                shared->finish(job, std::move(outcome));
+                shared->loop->endDeferredWork();
+                continue;
+            }
+            shared->runBatch(batch);
+            batch.clear();
+            if (shared->checkpointDue()) {
+                shared->checkpoint();
             }
         }
     });
@@ -746,44 +857,51 @@ SqlConnection::~SqlConnection() {
 }
 
 void SqlConnection::open(const std::filesystem::path& path, Callback done) {
-    Job job;
-    job.kind = Job::Kind::Open;
-    job.path = path;
-    job.done = std::move(done);
+    auto job = std::make_unique<Job>();
+    job->kind = Job::Kind::Open;
+    job->path = path;
+    job->done = std::move(done);
     _shared->enqueue(_shared, _loop, std::move(job));
 }
 
 void SqlConnection::execute(std::string sql, std::vector<SqlValue> params, Callback done) {
-    Job job;
-    job.sql = std::move(sql);
-    job.params = std::move(params);
-    job.done = std::move(done);
+    auto job = std::make_unique<Job>();
+    job->sql = std::move(sql);
+    job->params = std::move(params);
+    job->done = std::move(done);
     _shared->enqueue(_shared, _loop, std::move(job));
 }
 
 void SqlConnection::transaction(std::vector<SqlStatement> statements, BatchCallback done) {
-    Job job;
-    job.kind = Job::Kind::Transaction;
-    job.statements = std::move(statements);
-    job.batchDone = std::move(done);
+    auto job = std::make_unique<Job>();
+    job->kind = Job::Kind::Transaction;
+    job->statements = std::move(statements);
+    job->batchDone = std::move(done);
     _shared->enqueue(_shared, _loop, std::move(job));
 }
 
 void SqlConnection::flush() {
+    if (_shared->runsOnLoop) {
+        _shared->runQueued();
+    }
     std::unique_lock<std::mutex> lock(_shared->mutex);
-    _shared->changed.wait(lock, [this] { return _shared->unfinished == 0; });
+    _shared->changed.wait(lock, [this] { return _shared->unfinished.load() == 0; });
 }
 
 void SqlConnection::close() {
+    if (_shared->closed) {
+        return;
+    }
+    _loop.onIdleWait().disconnect(_shared->idleToken);
+    if (_shared->runsOnLoop) {
+        _shared->runQueued();
+    }
     {
-        std::lock_guard<std::mutex> lock(_shared->mutex);
-        if (_shared->closed) {
-            return;
-        }
+        std::lock_guard<std::mutex> lock(_shared->jobMutex);
         _shared->closed = true;
         _shared->stopping = true;
     }
-    _shared->changed.notify_all();
+    _shared->jobsChanged.notify_all();
     // The worker runs every queued job before it sees the stop, and the flusher flushes every commit.
     if (_shared->worker.joinable()) {
         _shared->worker.join();

@@ -4,8 +4,12 @@
 #include "platform/Random.h"
 #include "platform/Runtime.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 const std::array<std::string, 3> Common::currenciesTitles{"CHP", "EUR", "RUR"};
 
@@ -18,16 +22,29 @@ int Common::initHalvaneBet(double credits, double lines) {
     return halvaneBets.front();
 }
 
-double Common::popPooled() {
-    if (_pool.numbers.empty()) {
+std::uint64_t Common::popPooled() {
+    if (_pool.left == 0) {
         vx::RandomSource& source = *vx::Runtime::current().random;
-        _pool.numbers.resize(RAND_POOL_SIZE);
-        source.fill(_pool.numbers);
+        if (!_pool.numbers) {
+            _pool.numbers = std::make_unique<std::uint64_t[]>(RAND_POOL_SIZE);
+        }
+        const std::span<std::uint64_t> numbers(_pool.numbers.get(), RAND_POOL_SIZE);
         _pool.onGrid = source.onGrid();
+        if (_pool.onGrid) {
+            source.fillGrid(numbers);
+        } else {
+            std::vector<double> drawn(RAND_POOL_SIZE);
+            source.fill(drawn);
+            std::transform(drawn.begin(), drawn.end(), numbers.begin(),
+                           [](double number) { return std::bit_cast<std::uint64_t>(number); });
+        }
+        _pool.left = RAND_POOL_SIZE;
     }
-    const double value = _pool.numbers.back();
-    _pool.numbers.pop_back();
-    return value;
+    return _pool.numbers[--_pool.left];
+}
+
+double Common::asNumber(std::uint64_t pooled) {
+    return _pool.onGrid ? static_cast<double>(pooled) * 0x1.0p-53 : std::bit_cast<double>(pooled);
 }
 
 int Common::randRangeDrawn(int min, int max, bool plain) {
@@ -41,12 +58,12 @@ int Common::randRangeDrawn(int min, int max, bool plain) {
     if (plain) {
         return min + static_cast<int>(vx::Runtime::current().random->below(n));
     }
-    const double first = popPooled();
+    const std::uint64_t first = popPooled();
     if (!_pool.onGrid) {
-        return min + static_cast<int>(vx::scaleBelow(first, n));
+        return min + static_cast<int>(vx::scaleBelow(asNumber(first), n));
     }
     bool firstTaken = false;
-    return min + static_cast<int>(vx::belowOnGrid(
+    return min + static_cast<int>(vx::belowOnGridWords(
                      [&] {
                          if (!firstTaken) {
                              firstTaken = true;
@@ -61,13 +78,14 @@ double Common::rand(bool plain) {
     if (plain) {
         return vx::Runtime::current().random->next();
     }
-    return popPooled();
+    const std::uint64_t pooled = popPooled();
+    return asNumber(pooled);
 }
 
 void Common::resetRandomPool() {
-    _pool.numbers.clear();
+    _pool.left = 0;
 }
 
 std::size_t Common::randomPoolSize() {
-    return _pool.numbers.size();
+    return _pool.left;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,16 +31,55 @@ public:
         // The common case inline: a pooled number on the grid clear of the range's rejected part, which the
         // exact path would take the same way.
         const std::uint32_t n = static_cast<std::uint32_t>(max) - static_cast<std::uint32_t>(min) + 1u;
-        if (!plain && max >= min && n != 0 && _pool.onGrid && !_pool.numbers.empty()) {
-            const auto k = static_cast<std::uint64_t>(_pool.numbers.back() * 0x1.0p53);
-            const unsigned __int128 m = static_cast<unsigned __int128>(k) * n;
-            if ((static_cast<std::uint64_t>(m) & ((std::uint64_t{1} << 53) - 1)) >= n) {
-                _pool.numbers.pop_back();
+        if (!plain && max >= min && n != 0 && _pool.onGrid && _pool.left != 0) {
+            const unsigned __int128 m = static_cast<unsigned __int128>(_pool.numbers[_pool.left - 1]) * n;
+            if ((static_cast<std::uint64_t>(m) & vx::GRID_MASK) >= n) {
+                --_pool.left;
                 return min + static_cast<int>(static_cast<std::uint32_t>(m >> 53));
             }
         }
         return randRangeDrawn(min, max, plain);
     }
+
+    // A run of pooled whole numbers, each as randRange(0, n − 1, false) gives it, with the pool's end kept
+    // in registers and put back when the run ends: nothing else may draw from the pool while a run lives.
+    class PooledRun {
+    public:
+        PooledRun() { load(); }
+        ~PooledRun() { store(); }
+        PooledRun(const PooledRun&) = delete;
+        PooledRun& operator=(const PooledRun&) = delete;
+
+        [[gnu::always_inline]] int below(int n) {
+            const auto bound = static_cast<std::uint32_t>(n);
+            if (_left != 0 && _onGrid && n >= 1) {
+                const unsigned __int128 m = static_cast<unsigned __int128>(_numbers[_left - 1]) * bound;
+                if ((static_cast<std::uint64_t>(m) & vx::GRID_MASK) >= bound) {
+                    --_left;
+                    return static_cast<int>(static_cast<std::uint32_t>(m >> 53));
+                }
+            }
+            return drawnInPool(n);
+        }
+
+    private:
+        void load() {
+            _numbers = _pool.numbers.get();
+            _left = _pool.left;
+            _onGrid = _pool.onGrid;
+        }
+        void store() { _pool.left = _left; }
+        [[gnu::always_inline]] int drawnInPool(int n) {
+            store();
+            const int number = randRangeDrawn(0, n - 1, false);
+            load();
+            return number;
+        }
+
+        const std::uint64_t* _numbers = nullptr;
+        std::size_t _left = 0;
+        bool _onGrid = false;
+    };
 
     // A uniform number in [0, 1): plain from the platform's source; pooled from the end of a shared pool that
     // the pooled request finding it empty refills with RAND_POOL_SIZE draws of the platform's source.
@@ -54,14 +94,19 @@ public:
 
 private:
     struct Pool {
-        std::vector<double> numbers;
-        // Whether the numbers came from a source on the 2^-53 grid, which gives unbiased whole numbers;
-        // false at start, as static storage begins zeroed.
+        // RAND_POOL_SIZE numbers once filled, of which the first `left` are still to serve, from the end.
+        // From a source on the 2^-53 grid each is the k of its number k × 2^-53, which gives an unbiased
+        // whole number with one multiply; from any other source, the number's own bits.
+        std::unique_ptr<std::uint64_t[]> numbers;
+        std::size_t left;
+        // Whether the numbers came from a source on the grid; false at start, as static storage begins
+        // zeroed.
         bool onGrid;
     };
     // One pool for the whole run, shared by every caller.
     static inline Pool _pool;
 
     static int randRangeDrawn(int min, int max, bool plain);
-    static double popPooled();
+    static std::uint64_t popPooled();
+    static double asNumber(std::uint64_t pooled);
 };

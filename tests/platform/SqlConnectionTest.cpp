@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace vx {
 namespace {
@@ -168,6 +171,49 @@ TEST_F(SqlConnectionTest, QueuedTransactionsEachKeepAllOrNothingAndAnswerInOrder
     SqlConnection again(rt.loop);
     again.open(path, keep());
     EXPECT_EQ(runOne(again, "SELECT group_concat(v) FROM t").rows.at(0).at(0), "a,c");
+}
+
+// Writes one after another with no pause never let the log grow without bound: it is copied into the file
+// and started afresh now and then, on the virtual loop while it is idle and on the real loop between the
+// worker's batches. Every value written is kept.
+TEST_F(SqlConnectionTest, UnbrokenWritesKeepTheLogBoundedAndLoseNothing) {
+    const std::string big(64 * 1024, 'v'); // about 17 pages of log a commit
+    constexpr int WRITES = 300;            // about 20 MB of log without checkpoints
+    constexpr std::uintmax_t BOUND = 6u << 20;
+    for (const EventLoop::Mode mode : {EventLoop::Mode::Virtual, EventLoop::Mode::Real}) {
+        const bool virtualLoop = mode == EventLoop::Mode::Virtual;
+        SCOPED_TRACE(virtualLoop ? "virtual loop" : "real loop");
+        EventLoop loop(mode);
+        const auto path = rt.storageDir / (virtualLoop ? "virtual.db" : "real.db");
+        auto log = path;
+        log += "-wal";
+        SqlConnection db(loop);
+        int failed = 0;
+        const auto count = [&](const SqlResult& r) { failed += r.ok ? 0 : 1; };
+        db.open(path, count);
+        db.execute("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)", count);
+        std::uintmax_t largest = 0;
+        for (int i = 0; i < WRITES; ++i) {
+            db.transaction(
+                {{"REPLACE INTO t VALUES (?1, ?2)", {std::int64_t{i % 4}, big + std::to_string(i)}}},
+                [&](const std::vector<SqlResult>& r) { count(r.at(0)); });
+            db.flush();
+            loop.drainWork();
+            std::error_code ec;
+            largest = std::max(largest, std::filesystem::file_size(log, ec));
+        }
+        EXPECT_EQ(failed, 0);
+        EXPECT_GT(largest, 0u);
+        EXPECT_LT(largest, BOUND);
+        std::optional<SqlResult> last;
+        db.execute("SELECT group_concat(substr(v, 65537), ',') FROM t ORDER BY k", {},
+                   [&](const SqlResult& r) { last = r; });
+        db.flush();
+        loop.drainWork();
+        ASSERT_TRUE(last.has_value() && last->ok);
+        EXPECT_EQ(last->rows.at(0).at(0), "296,297,298,299");
+        db.close();
+    }
 }
 
 TEST_F(SqlConnectionTest, ResultsOfADestroyedConnectionAreDropped) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -91,6 +92,42 @@ TEST(CommonRand, PooledRandRangeDrawsFromThePool) {
     EXPECT_EQ(Common::randRange(1, 100, false), 100);
     EXPECT_EQ(Common::randRange(1, 100, false), 1);
     EXPECT_EQ(rt.random.draws(), plainDraws);
+}
+
+// Pooled whole numbers drawn one by one, or as one run, from a freshly seeded source: one and a half pools,
+// so that the run meets a refill, with a pooled real number after it.
+std::vector<double> pooledNumbers(bool asOneRun) {
+    SeededRuntime rt(11);
+    constexpr std::array<int, 5> BOUNDS{3, 1, 2, 13, 1000003};
+    std::vector<double> numbers;
+    const std::size_t count = Common::RAND_POOL_SIZE * 3 / 2;
+    if (asOneRun) {
+        Common::PooledRun run;
+        for (std::size_t i = 0; i < count; ++i) {
+            numbers.push_back(run.below(BOUNDS[i % BOUNDS.size()]));
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            numbers.push_back(Common::randRange(0, BOUNDS[i % BOUNDS.size()] - 1, false));
+        }
+    }
+    numbers.push_back(Common::rand(false));
+    numbers.push_back(static_cast<double>(Common::randomPoolSize()));
+    return numbers;
+}
+
+TEST(CommonPooledRun, GivesThePooledNumbersOfRandRangeAndLeavesThePoolAsTheyDo) {
+    EXPECT_EQ(pooledNumbers(true), pooledNumbers(false));
+
+    // A scripted pool, off the grid, gives the scaled numbers through the run as well.
+    ScriptedRuntime rt;
+    rt.scriptPool({0.99, 0.0, 0.5});
+    {
+        Common::PooledRun run;
+        EXPECT_EQ(run.below(100), 99);
+        EXPECT_EQ(run.below(100), 0);
+    }
+    EXPECT_EQ(Common::randRange(1, 4, false), 3);
 }
 
 TEST(CommonClone, CopiesWithoutSharing) {

@@ -126,18 +126,16 @@ SlotRules::Field NoxburyRules::getRandomNullSlots(const std::optional<Figures>& 
 SlotRules::LineWin NoxburyRules::getLineWin(std::span<const int> line) const {
     LineWin best;
     const std::vector<std::vector<int>>& payTable = tables().payTable;
+    // One walk: each longer run goes on from the shorter one's symbol.
+    int running = line.empty() ? 0 : line[0];
     for (std::size_t n = 1; n <= line.size(); ++n) {
-        int running = line[0];
-        bool broken = false;
-        for (std::size_t i = 1; i < n && !broken; ++i) {
+        const std::size_t i = n - 1;
+        if (i > 0) {
             if (running == WILD && line[i] != WILD) {
                 running = line[i];
             } else if (line[i] != WILD && line[i] != running) {
-                broken = true;
+                break;
             }
-        }
-        if (broken) {
-            break;
         }
         if (paysNothing(running)) {
             continue;

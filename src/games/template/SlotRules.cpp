@@ -39,9 +39,7 @@ int roundHalfUp(double value) {
 }
 
 // Whole numbers below n from the shared pool, as Common::randRange(0, n − 1, false) gives them.
-struct PooledNumbers {
-    [[gnu::always_inline]] int below(int n) { return Common::randRange(0, n - 1, false); }
-};
+using PooledNumbers = Common::PooledRun;
 
 // Whole numbers below n from the platform's source, as Common::randRange(0, n − 1, true) gives them; the
 // source is looked up once, and the system's own generator is drawn on a copy, put back at the end, so
@@ -171,13 +169,21 @@ template <class Numbers>
 [[gnu::always_inline]] inline int SlotRules::favouredSlotWith(Numbers& numbers, std::span<const int> exclude,
                                                               int favoured) const {
     const std::vector<int>& symbols = strip();
-    const FavouredColumns& columns = _tables.favouredColumns;
     const int count = static_cast<int>(symbols.size());
-    const int extra = favoured >= 0 ? tableEntry(columns.extraTickets, favoured, 0, "extraTickets") : 0;
+    const int extra =
+        favoured >= 0 ? tableEntry(_tables.favouredColumns.extraTickets, favoured, 0, "extraTickets") : 0;
+    return ticketSlot(numbers, symbols.data(), count, count + extra, favoured, exclude);
+}
+
+template <class Numbers>
+[[gnu::always_inline]] inline int SlotRules::ticketSlot(Numbers& numbers, const int* symbols, int count,
+                                                        int tickets, int favoured,
+                                                        std::span<const int> exclude) const {
+    const std::vector<int>& oncePerColumn = _tables.favouredColumns.oncePerColumn;
     for (;;) {
-        const int ticket = numbers.below(count + extra);
-        const int symbol = ticket >= count ? favoured : symbols[static_cast<std::size_t>(ticket)];
-        if (!contains(columns.oncePerColumn, symbol) || !contains(exclude, symbol)) {
+        const int ticket = numbers.below(tickets);
+        const int symbol = ticket >= count ? favoured : symbols[ticket];
+        if (!contains(oncePerColumn, symbol) || !contains(exclude, symbol)) {
             return symbol;
         }
     }
@@ -189,23 +195,46 @@ template <class Numbers>
     Column drawn{};
     const int* symbols = strip().data();
     if (hasFavouredColumns()) {
+        const FavouredColumns& columns = _tables.favouredColumns;
+        const int count = static_cast<int>(_slotsDistribution.size());
         // The test number is drawn even when every column passes it.
-        const bool favours = numbers.below(100) < _tables.favouredColumns.percentage;
-        _topSlotIndex = favours ? symbols[numbers.below(static_cast<int>(_slotsDistribution.size()))] : -1;
-        for (std::size_t i = 0; i < drawn.size(); ++i) {
-            drawn[i] = favouredSlotWith(numbers, std::span<const int>(drawn.data(), i), _topSlotIndex);
+        const bool favours = numbers.below(100) < columns.percentage;
+        const int favoured = favours ? symbols[numbers.below(count)] : -1;
+        _topSlotIndex = favoured;
+        if (favoured >= static_cast<int>(columns.extraTickets.size())) {
+            // A favoured symbol the tickets leave out: each cell's draw reports it.
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                drawn[i] = favouredSlotWith(numbers, std::span<const int>(drawn.data(), i), favoured);
+            }
+        } else {
+            const int tickets =
+                count + (favoured >= 0 ? columns.extraTickets[static_cast<std::size_t>(favoured)] : 0);
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                drawn[i] = ticketSlot(numbers, symbols, count, tickets, favoured,
+                                      std::span<const int>(drawn.data(), i));
+            }
         }
     } else if (canHoldBonus(reel)) {
-        for (std::size_t i = 0; i < drawn.size(); ++i) {
-            drawn[i] = stripSlot(numbers, symbols, std::span<const int>(drawn.data(), i), reach);
-        }
+        // Three different symbols, each drawn again while it repeats one before it.
+        drawn[0] = symbols[numbers.below(reach)];
+        do {
+            drawn[1] = symbols[numbers.below(reach)];
+        } while (drawn[1] == drawn[0]);
+        do {
+            drawn[2] = symbols[numbers.below(reach)];
+        } while (drawn[2] == drawn[0] || drawn[2] == drawn[1]);
     } else {
-        // The scatter stands first among the exclusions of a reel that cannot hold it.
-        std::array<int, ROWS + 1> excluded{_tables.bonusSlotIndex};
-        for (std::size_t i = 0; i < drawn.size(); ++i) {
-            drawn[i] = stripSlot(numbers, symbols, std::span<const int>(excluded.data(), i + 1), reach);
-            excluded[i + 1] = drawn[i];
-        }
+        // The same on a reel that cannot hold the scatter, which is drawn again as well.
+        const int bonus = _tables.bonusSlotIndex;
+        do {
+            drawn[0] = symbols[numbers.below(reach)];
+        } while (drawn[0] == bonus);
+        do {
+            drawn[1] = symbols[numbers.below(reach)];
+        } while (drawn[1] == bonus || drawn[1] == drawn[0]);
+        do {
+            drawn[2] = symbols[numbers.below(reach)];
+        } while (drawn[2] == bonus || drawn[2] == drawn[0] || drawn[2] == drawn[1]);
     }
     return shuffleWith(numbers, drawn);
 }
@@ -245,7 +274,8 @@ SlotRules::Column SlotRules::shuffleColumn(Column drawn, bool plain) {
     return withNumbers(plain, [&](auto& numbers) { return shuffleWith(numbers, drawn); });
 }
 
-template <class Numbers> void SlotRules::fieldWith(Numbers& numbers, int* cells, int reach) const {
+template <class Numbers>
+[[gnu::always_inline]] inline void SlotRules::fieldWith(Numbers& numbers, int* cells, int reach) const {
     for (int reel = 0; reel < reels(); ++reel) {
         const Column column = columnWith(numbers, reel, reach);
         std::copy(column.begin(), column.end(), cells + reel * ROWS);
@@ -414,6 +444,14 @@ void SlotRules::buildLinePrefixes() const {
             code = best.pay;
         }
     }
+    _lines.scatterPays.clear();
+    const int scatter = _tables.bonusSlotIndex;
+    if (scatter >= 0 && static_cast<std::size_t>(scatter) < _tables.payTable.size()) {
+        _lines.scatterPays.assign(static_cast<std::size_t>(cells()) + 1, 0);
+        for (int scatters = 1; scatters <= cells(); ++scatters) {
+            _lines.scatterPays[static_cast<std::size_t>(scatters)] = scatterPay(scatters, 1);
+        }
+    }
     const auto reelCount = static_cast<std::size_t>(_tables.reels);
     _lines.cells.clear();
     for (const std::vector<int>& rows : _tables.payLines) {
@@ -571,7 +609,11 @@ int SlotRules::fieldWin(const Field& field, int lines) const {
 
 int SlotRules::fieldWinOf(std::span<const int> cells, int lines) const {
     const int onLines = linesPayOf(cells.data(), lines);
-    return scatterPay(scatterCountOf(cells), lines) + onLines + (isFieldBonusOf(cells) ? onLines : 0);
+    const auto count = static_cast<std::size_t>(scatterCountOf(cells));
+    const int onScatters = count == 0                          ? 0
+                           : count < _lines.scatterPays.size() ? _lines.scatterPays[count] * lines
+                                                               : scatterPay(static_cast<int>(count), lines);
+    return onScatters + onLines + (isFieldBonusOf(cells) ? onLines : 0);
 }
 
 int SlotRules::fieldBonusWin(const Field& field, int lines) const {
@@ -727,7 +769,11 @@ public:
         for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
             _rules.fieldWith(plain, _field.data(), reach);
             if (_rules.isNullOf(field())) {
-                _win = _rules.spinWinOf(field(), _lines, _freeSpin);
+                // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer;
+                // only a scatter that is wild in free spins alone values it otherwise in a paid spin.
+                _win = _rules._tables.bonusWildInFreeGames || _lines < 1 || _rules.allLines() < 1
+                           ? _rules.spinWinOf(field(), _lines, _freeSpin)
+                           : 0;
                 return;
             }
         }
@@ -752,7 +798,8 @@ private:
     int _multi;
     int _reach;
     int _win = 0;
-    std::array<int, MAX_CELLS> _field{};
+    // Every draw fills the cells it values, so they need no clearing first.
+    std::array<int, MAX_CELLS> _field;
 };
 
 bool SlotRules::drawsInOneLoop() const {

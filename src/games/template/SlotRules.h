@@ -247,6 +247,10 @@ private:
     // One cell draw of favoured columns: the strip's tickets plus the favoured symbol's extra ones.
     template <class Numbers>
     int favouredSlotWith(Numbers& numbers, std::span<const int> exclude, int favoured) const;
+    // The same with the strip's `count` tickets and the favoured symbol's extra ones making `tickets`.
+    template <class Numbers>
+    int ticketSlot(Numbers& numbers, const int* symbols, int count, int tickets, int favoured,
+                   std::span<const int> exclude) const;
     template <class Numbers> Column columnWith(Numbers& numbers, int reel, int reach) const;
     template <class Numbers> static Column shuffleWith(Numbers& numbers, Column drawn);
     template <class Numbers> void fieldWith(Numbers& numbers, int* cells, int reach) const;
@@ -262,7 +266,8 @@ private:
     int scatterPay(int count, int lines) const;
     // Whether every cell shows one and the same fieldBonusSlots symbol.
     bool isFieldBonusOf(std::span<const int> cells) const;
-    int fieldWinOf(std::span<const int> cells, int lines) const;
+    // Inline in the template's own file, the one that calls it, once per field drawn.
+    [[gnu::always_inline]] inline int fieldWinOf(std::span<const int> cells, int lines) const;
     int spinWinOf(std::span<const int> cells, int lines, bool freeSpin) const;
     bool isNullOf(std::span<const int> cells) const;
     [[noreturn]] void noLosingField() const;
@@ -321,6 +326,9 @@ private:
         std::vector<int> codes;
         std::vector<LinePrefix> goingOn;
         std::vector<int> cells;
+        // The scatter's pay in total bets per count of scatters on the field, 0 to cells; empty when the
+        // pay table has no row for the scatter, whose reads then report it.
+        std::vector<int> scatterPays;
     };
     mutable LinePrefixes _lines;
     bool _keepsTemplateSteps = false;
