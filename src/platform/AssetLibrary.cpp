@@ -295,8 +295,10 @@ struct AssetLibrary::Impl {
 
     std::mutex mutex;
     std::map<std::string, Json> resolved;
-    std::map<std::string, NodePtr> nodes;
-    std::map<std::string, std::shared_ptr<const SoundDef>> sounds;
+    // Compiled entries by name, looked up at every clip or sound a screen makes: hashed, since names of one
+    // game share long prefixes that an ordered map compares again and again.
+    std::unordered_map<std::string, NodePtr> nodes;
+    std::unordered_map<std::string, std::shared_ptr<const SoundDef>> sounds;
 
     std::string whereOf(const std::string& name) const {
         auto it = raw.find(name);

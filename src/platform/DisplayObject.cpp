@@ -60,14 +60,26 @@ bool shapeContains(const Shape& s, Point p) {
 }
 
 // Lists given back by ended snapshots, with their room.
-std::vector<std::vector<DisplayPtr>>& spareLists() {
-    static thread_local std::vector<std::vector<DisplayPtr>> spare;
+std::vector<std::unique_ptr<std::vector<DisplayPtr>>>& spareLists() {
+    static thread_local std::vector<std::unique_ptr<std::vector<DisplayPtr>>> spare;
     return spare;
 }
 
 std::vector<DisplayPtr>& notifyStack() {
     static thread_local std::vector<DisplayPtr> stack;
     return stack;
+}
+
+bool anyListens(const DisplayObject& o, Signal<> DisplayObject::*event) {
+    if (!(o.*event).empty()) {
+        return true;
+    }
+    for (const auto& c : o.children()) {
+        if (anyListens(*c, event)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void collectSubtree(DisplayObject& o, std::vector<DisplayPtr>& out) {
@@ -93,47 +105,41 @@ const std::vector<Shape>& Shapes::none() {
     return nothing;
 }
 
+thread_local std::uint64_t DisplayObject::_layoutChanges = 0;
+
 void EnterFrameSignal::changed(bool wasEmpty) {
     if (wasEmpty != _signal.empty()) {
+        ++DisplayObject::_layoutChanges;
         _owner.countFrameWork(0, wasEmpty ? 1 : -1);
     }
 }
 
-DisplayObject::ChildSnapshot::ChildSnapshot(const DisplayObject& parent)
-    : _parent(&parent), _outer(parent._snapshots) {
-    parent._snapshots = this;
-}
-
-DisplayObject::ChildSnapshot::~ChildSnapshot() {
-    if (_parent != nullptr) {
-        // Snapshots of one parent end in the reverse order of their making: this is the newest.
-        _parent->_snapshots = _outer;
-    }
-    if (_kept) {
-        // Releasing the children may end objects, and ending an object never steps frames, so the pool is
-        // not touched meanwhile.
-        _children.clear();
-        spareLists().push_back(std::move(_children));
-    }
+void DisplayObject::ChildSnapshot::release() {
+    // Releasing the children may end objects, which may keep snapshots of their own: the list goes back to
+    // the pool only once it is empty.
+    auto copy = std::move(_copy);
+    copy->clear();
+    spareLists().push_back(std::move(copy));
 }
 
 void DisplayObject::ChildSnapshot::keep() {
-    if (_kept) {
+    if (_copy) {
         return;
     }
-    _kept = true;
     auto& spare = spareLists();
     if (!spare.empty()) {
-        _children = std::move(spare.back());
+        _copy = std::move(spare.back());
         spare.pop_back();
+    } else {
+        _copy = std::make_unique<std::vector<DisplayPtr>>();
     }
-    _children.assign(_parent->_children.begin(), _parent->_children.end());
+    _copy->assign(_parent->_children.begin(), _parent->_children.end());
 }
 
 void DisplayObject::ChildSnapshot::advance(const DisplayObject* parent) {
     for (std::size_t i = 0;; ++i) {
         // Indexed, and the list chosen at every step: a child's step may make this snapshot keep its copy.
-        const std::vector<DisplayPtr>& list = _kept ? _children : parent->_children;
+        const std::vector<DisplayPtr>& list = _copy ? *_copy : parent->_children;
         if (i >= list.size()) {
             return;
         }
@@ -225,6 +231,7 @@ void DisplayObject::addChildAt(const DisplayPtr& child, std::size_t index) {
     if (child->_parent == this) {
         // A new depth under the same parent: it never leaves the stage, so nobody hears of it.
         keepSnapshots();
+        ++_layoutChanges;
         _children.erase(_children.begin() + childIndex(child.get()));
         index = std::min(index, _children.size());
         _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), child);
@@ -239,6 +246,7 @@ void DisplayObject::addChildAt(const DisplayPtr& child, std::size_t index) {
     }
     index = std::min(index, _children.size());
     keepSnapshots();
+    ++_layoutChanges;
     _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), child);
     child->_parent = this;
     if (child->_playingBelow + child->_listeningBelow > 0) {
@@ -266,6 +274,7 @@ void DisplayObject::removeChild(DisplayObject* child) {
     DisplayPtr keep = *it;
     bool wasOnStage = onStage();
     keepSnapshots();
+    ++_layoutChanges;
     _children.erase(it);
     child->_parent = nullptr;
     if (child->_playingBelow + child->_listeningBelow > 0) {
@@ -436,6 +445,10 @@ std::string DisplayObject::describe() const {
 }
 
 void DisplayObject::notifyStage(bool added) {
+    // Most subtrees have nobody to tell: then nothing is held or collected.
+    if (!anyListens(*this, added ? &DisplayObject::onAddedToStage : &DisplayObject::onRemovedFromStage)) {
+        return;
+    }
     // Held for the whole delivery: a handler may drop the last other owner of any object here.
     auto self = weak_from_this().lock();
     // The subtree goes on a stack shared by every delivery, so that placing a child allocates nothing once

@@ -5,6 +5,7 @@
 #include "platform/Geometry.h"
 #include "platform/Signal.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -228,14 +229,29 @@ protected:
     void countFrameWork(int playing, int listening);
     // Called on the root of a tree whose counts went from none to some or back.
     virtual void frameWorkChanged() {}
+    // Counts every change to any tree of this thread that can change which objects listen to frames or their
+    // order: a child placed, moved or taken off, an object gaining its first frame listener or losing its
+    // last. The stage keeps its list of listeners while the count stands still.
+    static std::uint64_t listenerLayoutChanges() { return _layoutChanges; }
     // The children as they stood when it was made, for a frame step: children placed meanwhile wait for the
     // next tick, and one taken off meanwhile is skipped. The parent's own list serves until it is about to
     // change (or the parent ends); only then is it copied, into a list taken from a pool shared by every
     // step, so that a tick copies and allocates nothing in the usual case.
     class ChildSnapshot {
     public:
-        explicit ChildSnapshot(const DisplayObject& parent);
-        ~ChildSnapshot();
+        // Inline, with the rare copy released out of line: every frame step makes one.
+        explicit ChildSnapshot(const DisplayObject& parent) : _parent(&parent), _outer(parent._snapshots) {
+            parent._snapshots = this;
+        }
+        ~ChildSnapshot() {
+            if (_parent != nullptr) {
+                // Snapshots of one parent end in the reverse order of their making: this is the newest.
+                _parent->_snapshots = _outer;
+            }
+            if (_copy) {
+                release();
+            }
+        }
         ChildSnapshot(const ChildSnapshot&) = delete;
         ChildSnapshot& operator=(const ChildSnapshot&) = delete;
         // Advances each child that is still under the parent and holds a playing clip. Only compares the
@@ -246,11 +262,13 @@ protected:
         friend class DisplayObject;
         // Copies the parent's children as they still stand, before they change.
         void keep();
+        // Gives the copy back to the pool.
+        void release();
 
         const DisplayObject* _parent; // none once the parent has ended
         ChildSnapshot* _outer;        // the parent's snapshot made before this one, still running
-        bool _kept = false;
-        std::vector<DisplayPtr> _children; // the copy, once kept
+        // The copy, once kept: a list of the pool, so that a snapshot that keeps none costs three words.
+        std::unique_ptr<std::vector<DisplayPtr>> _copy;
     };
 
 private:
@@ -258,6 +276,8 @@ private:
     friend class EnterFrameSignal;
     // Keeps every running snapshot of the children as they stood; called before they change.
     void keepSnapshots();
+
+    static thread_local std::uint64_t _layoutChanges;
 
     DisplayObject* _parent = nullptr;
     // Set by the stage itself: asking every object's root for its type costs a cast per step.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <stdexcept>
 
 namespace vx {
 
@@ -37,13 +38,71 @@ void EventLoop::refreshRealClock() {
     }
 }
 
+EventLoop::Timer* EventLoop::live(TimerId id) {
+    const TimerId slot = id & SLOT_MASK;
+    return id != 0 && slot < _slots.size() && _slots[slot].id == id ? &_slots[slot] : nullptr;
+}
+
+const EventLoop::Timer* EventLoop::live(TimerId id) const {
+    return const_cast<EventLoop*>(this)->live(id);
+}
+
 TimerId EventLoop::addTimer(std::int64_t delayMs, std::int64_t periodMs, std::function<void()> fn) {
     refreshRealClock();
-    const TimerId id = ++_nextId;
+    std::uint32_t slot = 0;
+    if (!_free.empty()) {
+        slot = _free.back();
+        _free.pop_back();
+    } else {
+        if (_slots.size() > SLOT_MASK) {
+            throw std::length_error("EventLoop: too many timers pending at once");
+        }
+        slot = static_cast<std::uint32_t>(_slots.size());
+        _slots.emplace_back();
+    }
+    const TimerId id = (++_made << SLOT_BITS) | slot;
     const std::int64_t due = _now + std::max<std::int64_t>(delayMs, 0);
-    _timers.emplace(id, Timer{due, periodMs, std::make_shared<std::function<void()>>(std::move(fn))});
-    _queue.emplace(due, id);
+    Timer& timer = _slots[slot];
+    timer.id = id;
+    timer.due = due;
+    timer.period = periodMs;
+    if (periodMs > 0) {
+        timer.repeating = std::make_shared<std::function<void()>>(std::move(fn));
+    } else {
+        timer.once = std::move(fn);
+    }
+    ++_live;
+    _heap.push_back({due, id});
+    std::push_heap(_heap.begin(), _heap.end());
     return id;
+}
+
+void EventLoop::releaseSlot(Timer& timer) {
+    const auto slot = static_cast<std::uint32_t>(timer.id & SLOT_MASK);
+    timer.id = 0;
+    --_live;
+    _free.push_back(slot);
+    // Stale entries of cancelled timers are dropped as they reach the top; when they pile up (timers far in
+    // the future cancelled again and again), the heap is rebuilt from the live ones.
+    if (_heap.size() > 2 * _live + 64) {
+        std::erase_if(_heap, [this](const Due& d) {
+            const Timer* t = live(d.id);
+            return t == nullptr || t->due != d.due;
+        });
+        std::make_heap(_heap.begin(), _heap.end());
+    }
+}
+
+void EventLoop::dropStale() {
+    while (!_heap.empty()) {
+        const Due& top = _heap.front();
+        const Timer* timer = live(top.id);
+        if (timer != nullptr && timer->due == top.due) {
+            return;
+        }
+        std::pop_heap(_heap.begin(), _heap.end());
+        _heap.pop_back();
+    }
 }
 
 TimerId EventLoop::setTimeout(std::int64_t delayMs, std::function<void()> fn) {
@@ -56,20 +115,23 @@ TimerId EventLoop::setInterval(std::int64_t periodMs, std::function<void()> fn) 
 }
 
 void EventLoop::cancel(TimerId id) {
-    auto it = _timers.find(id);
-    if (it == _timers.end()) {
+    Timer* timer = live(id);
+    if (timer == nullptr) {
         return;
     }
-    _queue.erase({it->second.due, id});
-    _timers.erase(it);
+    // Taken out before they end: what their captures hold may make or cancel timers meanwhile.
+    std::function<void()> once = std::move(timer->once);
+    std::shared_ptr<std::function<void()>> repeating = std::move(timer->repeating);
+    timer->once = nullptr;
+    releaseSlot(*timer);
 }
 
 bool EventLoop::isPending(TimerId id) const {
-    return _timers.count(id) != 0;
+    return live(id) != nullptr;
 }
 
 std::size_t EventLoop::pendingTimers() const {
-    return _timers.size();
+    return _live;
 }
 
 void EventLoop::setFrameRate(int fps) {
@@ -100,22 +162,32 @@ void EventLoop::skipIdleFrames(bool nowToo) {
 void EventLoop::post(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(_postMutex);
     _posted.push_back(std::move(fn));
+    _busy.fetch_add(1, std::memory_order_release);
 }
 
 void EventLoop::postDeferred(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(_postMutex);
     (_mode == Mode::Real ? _posted : _deferredPosted).push_back(std::move(fn));
+    _busy.fetch_add(1, std::memory_order_release);
+}
+
+void EventLoop::addBusy(long delta) {
+    // Unsigned arithmetic wraps, so adding a negative change in two's complement takes it off.
+    _busy.fetch_add(static_cast<std::size_t>(delta), std::memory_order_release);
 }
 
 void EventLoop::beginWork() {
     std::lock_guard<std::mutex> lock(_postMutex);
     ++_outstanding;
+    _busy.fetch_add(1, std::memory_order_release);
 }
 
 void EventLoop::endWork(int count) {
     {
         std::lock_guard<std::mutex> lock(_postMutex);
+        const int before = _outstanding;
         _outstanding = std::max(_outstanding - count, 0);
+        addBusy(_outstanding - before);
     }
     _workDone.notify_all();
 }
@@ -123,8 +195,11 @@ void EventLoop::endWork(int count) {
 void EventLoop::deferWork(int count) {
     {
         std::lock_guard<std::mutex> lock(_postMutex);
+        const int before = _outstanding;
         _outstanding = std::max(_outstanding - count, 0);
+        addBusy(_outstanding - before);
         _deferred += count;
+        addBusy(count);
     }
     _workDone.notify_all();
 }
@@ -132,24 +207,32 @@ void EventLoop::deferWork(int count) {
 void EventLoop::endDeferredWork(int count) {
     {
         std::lock_guard<std::mutex> lock(_postMutex);
+        const int before = _deferred;
         _deferred = std::max(_deferred - count, 0);
+        addBusy(_deferred - before);
     }
     _workDone.notify_all();
 }
 
 void EventLoop::waitForWork(bool deferredToo) {
+    if (_busy.load(std::memory_order_acquire) == 0) {
+        return; // no ticket outstanding
+    }
     std::unique_lock<std::mutex> lock(_postMutex);
     _workDone.wait(lock, [&] { return _outstanding == 0 && (!deferredToo || _deferred == 0); });
 }
 
 bool EventLoop::runPosted(bool deferredToo) {
-    if (_running.empty()) {
+    if (_running.empty() && _busy.load(std::memory_order_acquire) != 0) {
         std::lock_guard<std::mutex> lock(_postMutex);
         _running.swap(_posted);
+        std::size_t taken = _running.size();
         if (deferredToo) {
+            taken += _deferredPosted.size();
             std::move(_deferredPosted.begin(), _deferredPosted.end(), std::back_inserter(_running));
             _deferredPosted.clear();
         }
+        _busy.fetch_sub(taken, std::memory_order_release);
     }
     if (_running.empty()) {
         return false;
@@ -200,8 +283,9 @@ bool EventLoop::settleAll() {
 
 bool EventLoop::nextDue(std::int64_t& due, bool& isFrame) {
     bool found = false;
-    if (!_queue.empty()) {
-        due = _queue.begin()->first;
+    dropStale();
+    if (!_heap.empty()) {
+        due = _heap.front().due;
         isFrame = false;
         found = true;
     }
@@ -241,22 +325,27 @@ bool EventLoop::runNextDueUpTo(std::int64_t limit) {
         }
         _onFrame.emit();
     } else {
-        const TimerId id = _queue.begin()->second;
-        _queue.erase(_queue.begin());
-        auto it = _timers.find(id);
-        auto fn = it->second.fn;
-        if (it->second.period > 0) {
+        const TimerId id = _heap.front().id;
+        std::pop_heap(_heap.begin(), _heap.end());
+        _heap.pop_back();
+        Timer& timer = *live(id);
+        if (timer.period > 0) {
             // Rescheduled before the call, so that the callback can cancel or query it.
-            std::int64_t next = it->second.due + it->second.period;
+            std::int64_t next = timer.due + timer.period;
             if (next <= _now) {
-                next = _now + it->second.period;
+                next = _now + timer.period;
             }
-            it->second.due = next;
-            _queue.emplace(next, id);
+            timer.due = next;
+            _heap.push_back({next, id});
+            std::push_heap(_heap.begin(), _heap.end());
+            auto fn = timer.repeating;
+            (*fn)();
         } else {
-            _timers.erase(it);
+            std::function<void()> fn = std::move(timer.once);
+            timer.once = nullptr;
+            releaseSlot(timer);
+            fn();
         }
-        (*fn)();
     }
     _dispatching = outer;
     return true;

@@ -3,6 +3,7 @@
 
 #include "platform/Signal.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -10,8 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
-#include <unordered_map>
+#include <vector>
 
 namespace vx {
 
@@ -85,13 +85,31 @@ public:
     bool quitRequested() const { return _quit; }
 
 private:
+    // A timer lives in a slot of a pool, found from its handle: the low bits of a handle name the slot, the
+    // high bits count the timers made, so handles grow with creation and are never reused while slots are.
+    static constexpr int SLOT_BITS = 24;
+    static constexpr TimerId SLOT_MASK = (TimerId{1} << SLOT_BITS) - 1;
     struct Timer {
+        TimerId id = 0; // 0 while the slot is free
+        std::int64_t due = 0;
+        std::int64_t period = 0; // 0 for one-shot
+        std::function<void()> once;
+        // Shared so that a repeating callback can cancel its own timer while it runs.
+        std::shared_ptr<std::function<void()>> repeating;
+    };
+    // An entry of the due-time heap; it is stale once its timer is cancelled (or fired) and is then dropped
+    // when it reaches the top.
+    struct Due {
         std::int64_t due;
-        std::int64_t period; // 0 for one-shot
-        // Shared so that a callback can cancel its own timer while it runs.
-        std::shared_ptr<std::function<void()>> fn;
+        TimerId id;
+        // The heap keeps the greatest on top, so the earliest due, then the first made, is "greatest".
+        bool operator<(const Due& o) const { return due != o.due ? due > o.due : id > o.id; }
     };
 
+    Timer* live(TimerId id);
+    const Timer* live(TimerId id) const;
+    void releaseSlot(Timer& timer);
+    void dropStale();
     TimerId addTimer(std::int64_t delayMs, std::int64_t periodMs, std::function<void()> fn);
     void refreshRealClock();
     bool runPosted(bool deferredToo);
@@ -102,13 +120,16 @@ private:
     std::int64_t frameTime(std::int64_t index) const;
     void skipIdleFrames(bool nowToo);
     void waitForWork(bool deferredToo);
+    void addBusy(long delta); // under the mutex
 
     Mode _mode;
     std::int64_t _now = 0;
     std::int64_t _realStart = 0;
-    TimerId _nextId = 0;
-    std::set<std::pair<std::int64_t, TimerId>> _queue; // (due, id); ids grow, so ties run in creation order
-    std::unordered_map<TimerId, Timer> _timers;
+    TimerId _made = 0;                // timers made so far
+    std::vector<Timer> _slots;        // the pool; grows, never shrinks
+    std::vector<std::uint32_t> _free; // free slots, reused last freed first
+    std::vector<Due> _heap;           // due times of live timers, and stale entries
+    std::size_t _live = 0;            // timers pending
     int _fps = 30;
     std::int64_t _frameOrigin = 0; // frame k falls due at _frameOrigin + k * 1000 / _fps
     std::int64_t _frameIndex = 1;
@@ -126,6 +147,9 @@ private:
     std::deque<std::function<void()>> _running;
     int _outstanding = 0;
     int _deferred = 0;
+    // Posted functions not yet taken plus outstanding tickets of either kind, changed under the mutex: while
+    // it reads 0 the loop has nothing to wait for or take, and skips the mutex (the usual case by far).
+    std::atomic<std::size_t> _busy{0};
     bool _postedLeft = false; // the real loop's slice of posted work ran out
 };
 

@@ -190,12 +190,42 @@ void MovieClip::setPlaying(bool playing) {
 void MovieClip::advanceFrame() {
     // Children placed by this very step start on their first frame next tick, as drawn clips do. Nothing
     // after the step reads the clip itself, which its own script may have let go.
+    if (numChildren() == 0) {
+        // So a clip without children has only its own frame to move, and needs no snapshot (most that play).
+        if (_playing && totalFrames() > 1) {
+            stepFrame();
+        }
+        return;
+    }
     ChildSnapshot snapshot(*this);
     const DisplayObject* self = this;
     if (_playing && totalFrames() > 1) {
-        enterFrame(_frame % totalFrames() + 1);
+        stepFrame();
     }
     snapshot.advance(self);
+}
+
+void MovieClip::stepFrame() {
+    const int frame = _frame % totalFrames() + 1;
+    const PreparedTimeline& t = *_timeline;
+    // Most frames of most clips only show their shapes: no timeline children to place, no action, no script
+    // (and no guard reached). Those skip the holds and guards of a full frame change, to the same effect.
+    if (t.timeline.children.empty() && _scripts.empty() && _scriptDepth < MAX_FRAME_DEPTH &&
+        !t.index.empty()) {
+        const PreparedTimeline::FrameIndex& at = t.index[static_cast<std::size_t>(frame)];
+        if (at.action < 0) {
+            _frame = frame;
+            if (!t.frameShapes.empty()) {
+                const Shapes& shown =
+                    at.shapes < 0 ? t.baseShapes : t.frameShapes[static_cast<std::size_t>(at.shapes)].second;
+                if (!graphics.shares(shown)) {
+                    graphics = shown;
+                }
+            }
+            return;
+        }
+    }
+    enterFrame(frame);
 }
 
 std::string MovieClip::describe() const {

@@ -114,6 +114,8 @@ protected:
 
 private:
     void runAction(const FrameAction& action);
+    // Playback's step to the next frame (wrapping).
+    void stepFrame();
     // Places or removes timeline child i as the current frame asks.
     void syncTimelineChild(std::size_t i);
     // Playback, counted on the tree: only a clip of more than one frame moves.

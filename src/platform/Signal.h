@@ -22,7 +22,7 @@ public:
     using Listener = std::function<void(Args...)>;
 
     ListenerToken connect(Listener fn, const void* identity = nullptr) {
-        if (identity != nullptr) {
+        if (identity != nullptr && _entries) {
             for (const auto& e : *_entries) {
                 if (e->alive && e->identity == identity) {
                     return e->token;
@@ -34,15 +34,23 @@ public:
         e->identity = identity;
         e->fn = std::move(fn);
         copyOnWrite();
-        _entries->push_back(e);
-        return e->token;
+        _entries->push_back(std::move(e));
+        return _entries->back()->token;
     }
 
     // Removes the listener with this token; an unknown token is harmless.
     void disconnect(ListenerToken token) {
+        if (!_entries) {
+            return;
+        }
         for (std::size_t i = 0; i < _entries->size(); ++i) {
             if ((*_entries)[i]->token == token) {
                 (*_entries)[i]->alive = false;
+                if (_entries->size() == 1) {
+                    // The last one: back to no list at all, as a signal starts.
+                    _entries.reset();
+                    return;
+                }
                 copyOnWrite();
                 _entries->erase(_entries->begin() + static_cast<std::ptrdiff_t>(i));
                 return;
@@ -52,6 +60,9 @@ public:
 
     // Removes the listener connected under this identity, if any.
     void disconnectIdentity(const void* identity) {
+        if (!_entries) {
+            return;
+        }
         for (const auto& e : *_entries) {
             if (e->alive && e->identity == identity) {
                 disconnect(e->token);
@@ -61,6 +72,9 @@ public:
     }
 
     bool isConnected(ListenerToken token) const {
+        if (!_entries) {
+            return false;
+        }
         for (const auto& e : *_entries) {
             if (e->token == token) {
                 return true;
@@ -70,16 +84,22 @@ public:
     }
 
     void disconnectAll() {
+        if (!_entries) {
+            return;
+        }
         for (const auto& e : *_entries) {
             e->alive = false;
         }
-        _entries = std::make_shared<std::vector<std::shared_ptr<Entry>>>();
+        _entries.reset();
     }
 
-    std::size_t size() const { return _entries->size(); }
-    bool empty() const { return _entries->empty(); }
+    std::size_t size() const { return _entries ? _entries->size() : 0; }
+    bool empty() const { return !_entries; }
 
     void emit(Args... args) {
+        if (!_entries) {
+            return;
+        }
         // The snapshot keeps listeners added during delivery out of this delivery.
         auto snapshot = _entries;
         for (const auto& e : *snapshot) {
@@ -96,15 +116,19 @@ private:
         Listener fn;
         bool alive = true;
     };
+    using Entries = std::vector<std::shared_ptr<Entry>>;
 
+    // Makes the list this signal's own before it changes: a delivery may still be walking the old one.
     void copyOnWrite() {
-        if (_entries.use_count() > 1) {
-            _entries = std::make_shared<std::vector<std::shared_ptr<Entry>>>(*_entries);
+        if (!_entries) {
+            _entries = std::make_shared<Entries>();
+        } else if (_entries.use_count() > 1) {
+            _entries = std::make_shared<Entries>(*_entries);
         }
     }
 
-    std::shared_ptr<std::vector<std::shared_ptr<Entry>>> _entries =
-        std::make_shared<std::vector<std::shared_ptr<Entry>>>();
+    // None while nobody listens, so that the many objects with signals nobody uses cost no allocation.
+    std::shared_ptr<Entries> _entries;
     ListenerToken _nextToken = 0;
 };
 

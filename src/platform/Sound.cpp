@@ -21,7 +21,7 @@ std::int64_t Sound::lengthMs() const {
 }
 
 ChannelPtr Sound::play(std::int64_t startMs, int loops) const {
-    ChannelPtr channel(new SoundChannel(++nextChannelId, _def, startMs, loops));
+    auto channel = std::make_shared<SoundChannel>(SoundChannel::Key{}, ++nextChannelId, _def, startMs, loops);
     // Without a loop there is no clock to time the playback on: the channel stays silent and never completes.
     if (Runtime::installed() && Runtime::current().loop != nullptr) {
         channel->begin(*Runtime::current().loop, Runtime::current().audio);

@@ -8,7 +8,8 @@
 
 namespace vx {
 
-SoundChannel::SoundChannel(ChannelId id, std::shared_ptr<const SoundDef> def, std::int64_t startMs, int loops)
+SoundChannel::SoundChannel(Key, ChannelId id, std::shared_ptr<const SoundDef> def, std::int64_t startMs,
+                           int loops)
     : _id(id), _def(std::move(def)), _startMs(startMs), _loops(std::max(loops, 1)) {
     const std::int64_t length = _def ? std::max<std::int64_t>(_def->lengthMs, 0) : 0;
     _startMs = std::clamp<std::int64_t>(_startMs, 0, length);
@@ -18,16 +19,19 @@ SoundChannel::SoundChannel(ChannelId id, std::shared_ptr<const SoundDef> def, st
 
 SoundChannel::~SoundChannel() = default;
 
+SoundChannel::Completion::~Completion() {
+    if (self) {
+        self->_timerHeld = false;
+    }
+}
+
 void SoundChannel::begin(EventLoop& loop, AudioBackend* backend) {
     _loop = &loop;
     _backend = backend;
     _startedAt = loop.now();
     _playing = true;
-    auto alive = std::make_shared<int>(0);
-    _timerAlive = alive;
-    // The timer keeps the channel alive, so a playback whose handle was dropped still sounds to its end.
-    auto self = shared_from_this();
-    _timer = loop.setTimeout(_spanMs * _loops, [self, alive] { self->complete(); });
+    _timerHeld = true;
+    _timer = loop.setTimeout(_spanMs * _loops, Completion(shared_from_this()));
     if (_backend != nullptr) {
         _backend->started(_id, _def, _startMs, _loops);
     }

@@ -15,7 +15,9 @@ struct SoundDef;
 using ChannelId = std::uint64_t;
 
 class SoundChannel : public std::enable_shared_from_this<SoundChannel> {
+    struct Key {}; // only Sound makes channels
 public:
+    SoundChannel(Key, ChannelId id, std::shared_ptr<const SoundDef> def, std::int64_t startMs, int loops);
     ~SoundChannel();
     SoundChannel(const SoundChannel&) = delete;
     SoundChannel& operator=(const SoundChannel&) = delete;
@@ -33,10 +35,21 @@ public:
 
 private:
     friend class Sound;
-    SoundChannel(ChannelId id, std::shared_ptr<const SoundDef> def, std::int64_t startMs, int loops);
+    // The completion timer's function. It holds the channel, so a playback whose handle was dropped still
+    // sounds to its end, and tells it when the loop lets it go (fired, cancelled or the loop gone), so that a
+    // channel outliving its runtime never reaches a loop or backend that is gone. The loop moves its
+    // functions and never copies them.
+    struct Completion {
+        std::shared_ptr<SoundChannel> self;
+        explicit Completion(std::shared_ptr<SoundChannel> channel) : self(std::move(channel)) {}
+        Completion(Completion&&) = default;
+        Completion(const Completion&) = default; // asked for by std::function, never used by the loop
+        ~Completion();
+        void operator()() const { self->complete(); }
+    };
     void begin(EventLoop& loop, AudioBackend* backend);
     void complete();
-    bool runtimeAlive() const { return !_timerAlive.expired(); }
+    bool runtimeAlive() const { return _timerHeld; }
 
     ChannelId _id;
     std::shared_ptr<const SoundDef> _def;
@@ -49,9 +62,7 @@ private:
     EventLoop* _loop = nullptr;
     AudioBackend* _backend = nullptr;
     TimerId _timer = 0;
-    // Expires when the loop drops the completion timer, so that a channel outliving its runtime never
-    // reaches a loop or backend that is gone.
-    std::weak_ptr<void> _timerAlive;
+    bool _timerHeld = false; // the loop holds the completion timer
 };
 
 using ChannelPtr = std::shared_ptr<SoundChannel>;

@@ -67,13 +67,13 @@ void dumpChildren(const DisplayObject& o, const std::string& prefix, std::string
 }
 
 // Only objects that listen are held: few do, and the frame must not pay for the rest of the tree.
-void collectListening(const DisplayObject& o, std::vector<DisplayPtr>& out) {
+void collectListening(const DisplayObject& o, std::vector<DisplayObject*>& out) {
     for (const auto& c : o.children()) {
         if (c->frameListeners() == 0) {
             continue;
         }
         if (!c->onEnterFrame.empty()) {
-            out.push_back(c);
+            out.push_back(c.get());
         }
         collectListening(*c, out);
     }
@@ -296,7 +296,15 @@ void Stage::tickFrame() {
     // The list is kept between ticks for its room; a tick run from inside a tick makes its own.
     std::vector<DisplayPtr> listening;
     listening.swap(_listening);
-    collectListening(*this, listening);
+    if (!_listenersKnown || _listenersAt != listenerLayoutChanges()) {
+        _listeners.clear();
+        collectListening(*this, _listeners);
+        _listenersAt = listenerLayoutChanges();
+        _listenersKnown = true;
+    }
+    for (DisplayObject* o : _listeners) {
+        listening.push_back(o->shared_from_this());
+    }
     onEnterFrame.emit();
     for (const auto& o : listening) {
         if (o->stage() == this) {

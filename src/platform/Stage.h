@@ -4,6 +4,7 @@
 #include "platform/DisplayObject.h"
 #include "platform/TextField.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,12 @@ private:
     ListenerToken _frameToken = 0; // 0 while the stage takes no frames
     bool _closing = false;
     std::vector<DisplayPtr> _listening;
+    // The objects below the stage that listen to frames, in tree order, as of listenerLayoutChanges() ==
+    // _listenersAt: while no tree changes, a tick takes them from here instead of walking the tree. Plain
+    // pointers: any change that could take one off the stage (and so let it go) makes the list stale.
+    std::vector<DisplayObject*> _listeners;
+    std::uint64_t _listenersAt = 0;
+    bool _listenersKnown = false;
     // The hovered object and its parents below the stage.
     std::vector<std::weak_ptr<DisplayObject>> _overChain;
     std::weak_ptr<DisplayObject> _pressed;

@@ -107,6 +107,31 @@ TEST_F(EventLoopTest, HandlesAreNeverReusedAndStaleHandlesAreHarmless) {
     EXPECT_EQ(calls, (std::vector<std::string>{"kept@15"}));
 }
 
+TEST_F(EventLoopTest, TimersCancelledInBulkLeaveTheOthersInTheirOrder) {
+    loop.setTimeout(20, record("b"));
+    std::vector<TimerId> far;
+    for (int i = 0; i < 500; ++i) {
+        far.push_back(loop.setTimeout(1000 + i, record("far")));
+    }
+    loop.setTimeout(10, record("a"));
+    int ticks = 0;
+    TimerId tick = 0;
+    tick = loop.setInterval(15, [&] {
+        calls.push_back("tick@" + std::to_string(loop.now()));
+        if (++ticks == 2) {
+            loop.cancel(tick);
+        }
+    });
+    for (TimerId id : far) {
+        loop.cancel(id);
+    }
+    loop.setTimeout(20, record("c"));
+    EXPECT_EQ(loop.pendingTimers(), 4u);
+    loop.advance(2000);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a@10", "tick@15", "b@20", "c@20", "tick@30"}));
+    EXPECT_EQ(loop.pendingTimers(), 0u);
+}
+
 TEST_F(EventLoopTest, ATimerMadeInACallbackWithNoDelayRunsAtThatInstant) {
     loop.setTimeout(10, [&] {
         loop.setTimeout(0, record("inner"));

@@ -225,6 +225,42 @@ TEST_F(StageTest, EnterFrameReachesOnlyListenersStillOnStageAndOneRemovingItsOwn
     EXPECT_EQ(stage.numChildren(), 0u);
 }
 
+TEST_F(StageTest, EnterFrameFollowsTheTreeAsItStandsAtEachTick) {
+    auto a = boxNamed("a", 0, 0, 10, 10);
+    auto b = boxNamed("b", 0, 0, 10, 10);
+    auto c = boxNamed("c", 0, 0, 10, 10);
+    stage.addChild(a);
+    stage.addChild(b);
+    a->addChild(c);
+    std::vector<std::string> seen;
+    auto hear = [&seen](const DisplayPtr& o) {
+        std::string n = o->name;
+        o->onEnterFrame.connect([&seen, n] { seen.push_back(n); });
+    };
+    hear(a);
+    hear(b);
+    hear(c);
+    auto tick = [&] {
+        seen.clear();
+        stage.tickFrame();
+        return seen;
+    };
+    using Heard = std::vector<std::string>;
+    EXPECT_EQ(tick(), (Heard{"a", "c", "b"}));
+    EXPECT_EQ(tick(), (Heard{"a", "c", "b"}));
+    stage.addChildAt(b, 0); // a new depth under the same parent
+    EXPECT_EQ(tick(), (Heard{"b", "a", "c"}));
+    b->addChild(c); // under another parent
+    EXPECT_EQ(tick(), (Heard{"b", "c", "a"}));
+    a->onEnterFrame.disconnectAll();
+    EXPECT_EQ(tick(), (Heard{"b", "c"}));
+    c->removeFromParent();
+    EXPECT_EQ(tick(), (Heard{"b"}));
+    hear(a);
+    a->addChild(c);
+    EXPECT_EQ(tick(), (Heard{"b", "a", "c"}));
+}
+
 TEST_F(StageTest, AClickFocusesAnInputFieldAndTypingGoesThere) {
     auto page = boxNamed("page", 0, 0, 640, 480);
     auto label = fieldNamed("label_txt", 0, 0, false);
