@@ -305,6 +305,7 @@ void decideSpins(benchmark::State& state, const GameEntry& game, double percenta
     TightDraw<true> own(rules);
     TightDraw<false> reference(GameCatalog::all().front().rules);
     std::int64_t candidates = 0;
+    double gameSeconds = 0;
     double ownSeconds = 0;
     std::vector<double> ofOwn;
     std::vector<double> ofReference;
@@ -316,6 +317,7 @@ void decideSpins(benchmark::State& state, const GameEntry& game, double percenta
             benchmark::DoNotOptimize(record.slots.data());
         });
         state.SetIterationTime(batch);
+        gameSeconds += batch;
         const double ownBatch = batchSeconds([&] {
             benchmark::DoNotOptimize(own.decide(percentage, maxWin, 10));
             benchmark::DoNotOptimize(own.field());
@@ -330,7 +332,8 @@ void decideSpins(benchmark::State& state, const GameEntry& game, double percenta
     }
     vx::Runtime::install(nullptr);
     const double spins = static_cast<double>(state.iterations()) * BATCH;
-    state.SetItemsProcessed(static_cast<std::int64_t>(spins));
+    // Read from the game's own batches: the framework's rates divide by the CPU time of all three.
+    state.counters["outcomes/s"] = benchmark::Counter(spins / gameSeconds);
     state.counters["candidates/spin"] = benchmark::Counter(static_cast<double>(candidates) / spins);
     state.counters["tight/s"] = benchmark::Counter(spins / ownSeconds);
     state.counters["of_tight"] = benchmark::Counter(median(ofOwn));

@@ -141,8 +141,8 @@ constexpr std::int64_t OCCLUDER_AREA = 1024;
 constexpr std::size_t MAX_DIRTY = 24;
 constexpr double MAX_DIRTY_SHARE = 0.6;
 // A round shape's rows are kept this many frames after it was last drawn.
-constexpr std::uint64_t SPAN_SWEEP_FRAMES = 64;
-constexpr std::size_t MAX_SPARE_SPANS = 1024;
+constexpr std::uint64_t SPAN_SWEEP_FRAMES = 16;
+constexpr std::size_t MAX_SPARE_SPANS = 4096;
 // How far the comparison of two frames looks ahead for a step that came or went.
 constexpr std::size_t LOOK_AHEAD = 48;
 
@@ -364,6 +364,9 @@ void Renderer::computeSpans(const SpanKey& key, SpanEntry& entry) {
     Rect inner{box.x + wx, box.y + wy, box.width - 2 * wx, box.height - 2 * wy};
     std::vector<SDL_Rect>& rects = entry.rects;
     rects.clear();
+    // At most a row for the fill and two for the outline in each pixel row: room for all at once.
+    rects.reserve(static_cast<std::size_t>(std::max(0, key.bottom - key.top)) *
+                  ((filled ? 1 : 0) + (stroked ? 2 : 0)));
     _spans.clear();
     _rightSpans.clear();
     const double innerRx = std::max(0.0, rx - wx);
