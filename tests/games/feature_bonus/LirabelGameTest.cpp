@@ -188,6 +188,29 @@ TEST(LirabelGame, APaidSpinShowsItsWinsWithoutTheAngel) {
     EXPECT_EQ(h.record().paid(), 6) << "the lone wild pays 2 on lines 1, 6 and 7";
 }
 
+// A cell's highlight plays once per win: it must not go on round the reels of the next spin.
+TEST(LirabelGame, AWinningCellsHighlightComesToRestBeforeTheNextSpin) {
+    Harness h;
+    h.open();
+    const Field loneWild = {0, W, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6};
+    h.scriptSpin(loneWild);
+    h.send(7);
+    ASSERT_GE(h.advanceUntil([&] { return h.landed(); }), 0);
+    h->advance(20'000);
+    h.send(7); // takes the win
+    ASSERT_GE(h.advanceUntil([&] { return h.status() == SlotGame::GS_IDLE; }), 0);
+    h.scriptSpin(QUIET);
+    h.send(7);
+    h->advance(400);
+    int highlights = 0;
+    for (const vx::DisplayPtr& cell : h.find("slots_mc/slots_layer")->children()) {
+        auto highlight = std::dynamic_pointer_cast<vx::MovieClip>(cell->childAt(0));
+        ASSERT_NE(highlight, nullptr);
+        highlights += highlight->isPlaying() || highlight->currentFrame() != 1 ? 1 : 0;
+    }
+    EXPECT_EQ(highlights, 0);
+}
+
 TEST(LirabelGame, AHeartWithoutAWinLeadsStraightOnOnceItHasLanded) {
     struct Case {
         int freeGame;
