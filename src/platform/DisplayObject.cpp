@@ -304,13 +304,18 @@ void DisplayObject::removeFromParent() {
     }
 }
 
-DisplayPtr DisplayObject::childByName(const std::string& childName) const {
+const DisplayPtr* DisplayObject::childNamed(std::string_view childName) const {
     for (const auto& c : _children) {
         if (c->name == childName) {
-            return c;
+            return &c;
         }
     }
     return nullptr;
+}
+
+DisplayPtr DisplayObject::childByName(const std::string& childName) const {
+    const DisplayPtr* found = childNamed(childName);
+    return found != nullptr ? *found : nullptr;
 }
 
 DisplayPtr DisplayObject::childAt(std::size_t index) const {
@@ -347,13 +352,7 @@ DisplayPtr DisplayObject::find(const std::string& path) const {
         const std::size_t slash = rest.find('/', start);
         const std::string_view step =
             rest.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        const DisplayPtr* found = nullptr;
-        for (const auto& c : at->_children) {
-            if (c->name == step) {
-                found = &c;
-                break;
-            }
-        }
+        const DisplayPtr* found = at->childNamed(step);
         if (found == nullptr) {
             return nullptr;
         }

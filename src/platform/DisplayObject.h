@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx {
@@ -276,6 +277,8 @@ private:
     friend class EnterFrameSignal;
     // Keeps every running snapshot of the children as they stood; called before they change.
     void keepSnapshots();
+    // The child of this name, in place: a path's steps are looked up without a copy.
+    const DisplayPtr* childNamed(std::string_view childName) const;
 
     static thread_local std::uint64_t _layoutChanges;
 
