@@ -45,6 +45,14 @@ template <class Draw> std::uint32_t belowOnGridWords(Draw&& draw, std::uint32_t 
     }
 }
 
+// The common case of the above without a loop: the whole number below n from the word k when k lies clear of
+// the rejected part (as the exact path would take it), else false and the exact path decides.
+[[gnu::always_inline]] inline bool clearBelowOnGrid(std::uint64_t k, std::uint32_t n, std::uint32_t& out) {
+    const unsigned __int128 m = static_cast<unsigned __int128>(k) * n;
+    out = static_cast<std::uint32_t>(m >> 53);
+    return (static_cast<std::uint64_t>(m) & GRID_MASK) >= n;
+}
+
 // The same from the numbers themselves: `draw` gives the next number on the 2^-53 grid.
 template <class Draw> std::uint32_t belowOnGrid(Draw&& draw, std::uint32_t n) {
     return belowOnGridWords([&] { return static_cast<std::uint64_t>(draw() * 0x1.0p53); }, n);

@@ -31,12 +31,11 @@ public:
         // The common case inline: a pooled number on the grid clear of the range's rejected part, which the
         // exact path would take the same way.
         const std::uint32_t n = static_cast<std::uint32_t>(max) - static_cast<std::uint32_t>(min) + 1u;
-        if (!plain && max >= min && n != 0 && _pool.onGrid && _pool.left != 0) {
-            const unsigned __int128 m = static_cast<unsigned __int128>(_pool.numbers[_pool.left - 1]) * n;
-            if ((static_cast<std::uint64_t>(m) & vx::GRID_MASK) >= n) {
-                --_pool.left;
-                return min + static_cast<int>(static_cast<std::uint32_t>(m >> 53));
-            }
+        std::uint32_t number = 0;
+        if (!plain && max >= min && n != 0 && _pool.onGrid && _pool.left != 0 &&
+            vx::clearBelowOnGrid(_pool.numbers[_pool.left - 1], n, number)) {
+            --_pool.left;
+            return min + static_cast<int>(number);
         }
         return randRangeDrawn(min, max, plain);
     }
@@ -52,12 +51,10 @@ public:
 
         [[gnu::always_inline]] int below(int n) {
             const auto bound = static_cast<std::uint32_t>(n);
-            if (_left != 0 && _onGrid && n >= 1) {
-                const unsigned __int128 m = static_cast<unsigned __int128>(_numbers[_left - 1]) * bound;
-                if ((static_cast<std::uint64_t>(m) & vx::GRID_MASK) >= bound) {
-                    --_left;
-                    return static_cast<int>(static_cast<std::uint32_t>(m >> 53));
-                }
+            std::uint32_t number = 0;
+            if (_left != 0 && _onGrid && n >= 1 && vx::clearBelowOnGrid(_numbers[_left - 1], bound, number)) {
+                --_left;
+                return static_cast<int>(number);
             }
             return drawnInPool(n);
         }
