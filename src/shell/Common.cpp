@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <typeinfo>
 #include <vector>
 
 const std::array<std::string, 3> Common::currenciesTitles{"CHP", "EUR", "RUR"};
@@ -41,6 +42,29 @@ std::uint64_t Common::popPooled() {
         _pool.left = RAND_POOL_SIZE;
     }
     return _pool.numbers[--_pool.left];
+}
+
+Common::PlainRun::PlainRun()
+    : _source(*vx::Runtime::current().random),
+      _system(typeid(_source) == typeid(vx::SystemRandom) ? static_cast<vx::SystemRandom*>(&_source)
+                                                          : nullptr),
+      _engine(_system != nullptr ? _system->engine() : vx::Xoshiro256(std::uint64_t{0})) {}
+
+Common::PlainRun::~PlainRun() {
+    if (_system != nullptr) {
+        _system->engine() = _engine;
+    }
+}
+
+int Common::PlainRun::drawnElsewhere(int n) {
+    if (_system != nullptr) {
+        _system->engine() = _engine;
+    }
+    const int number = randRange(0, n - 1, true);
+    if (_system != nullptr) {
+        _engine = _system->engine();
+    }
+    return number;
 }
 
 double Common::asNumber(std::uint64_t pooled) {

@@ -78,6 +78,32 @@ public:
         bool _onGrid = false;
     };
 
+    // A run of whole numbers from the platform's source, each as randRange(0, n − 1, true) gives it. The
+    // source is looked up once, and the system's own generator is drawn on a copy put back when the run
+    // ends: nothing else may draw from the source while a run lives.
+    class PlainRun {
+    public:
+        PlainRun();
+        ~PlainRun();
+        PlainRun(const PlainRun&) = delete;
+        PlainRun& operator=(const PlainRun&) = delete;
+
+        [[gnu::always_inline]] int below(int n) {
+            if (n < 1) [[unlikely]] {
+                return drawnElsewhere(n);
+            }
+            const auto bound = static_cast<std::uint32_t>(n);
+            return static_cast<int>(_system != nullptr ? _engine.below(bound) : _source.below(bound));
+        }
+
+    private:
+        int drawnElsewhere(int n);
+
+        vx::RandomSource& _source;
+        vx::SystemRandom* _system;
+        vx::Xoshiro256 _engine;
+    };
+
     // A uniform number in [0, 1): plain from the platform's source; pooled from the end of a shared pool that
     // the pooled request finding it empty refills with RAND_POOL_SIZE draws of the platform's source.
     static double rand(bool plain = true);

@@ -30,10 +30,6 @@ SlotRules::Tables noxburyTables() {
     return t;
 }
 
-bool contains(std::span<const int> list, int symbol) {
-    return std::find(list.begin(), list.end(), symbol) != list.end();
-}
-
 bool paysNothing(int symbol) {
     return symbol == NoxburyRules::SCATTER || symbol == NoxburyRules::BONUS || symbol == NoxburyRules::SHARK;
 }

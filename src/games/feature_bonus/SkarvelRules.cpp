@@ -32,10 +32,6 @@ SlotRules::Tables skarvelTables() {
     return t;
 }
 
-bool contains(std::span<const int> list, int symbol) {
-    return std::find(list.begin(), list.end(), symbol) != list.end();
-}
-
 } // namespace
 
 const SkarvelRules& SkarvelRules::instance() {

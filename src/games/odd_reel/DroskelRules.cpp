@@ -12,10 +12,6 @@ namespace {
 
 const std::vector<int> WEIGHTS{20, 20, 19, 19, 16, 8, 8, 4, 4, 7};
 
-bool contains(std::span<const int> list, int symbol) {
-    return std::find(list.begin(), list.end(), symbol) != list.end();
-}
-
 SlotRules::Tables droskelTables() {
     SlotRules::Tables t = OddReelBonus::tables(WEIGHTS, 0,
                                                {{0, 0, 5, 20, 100},

@@ -2,6 +2,7 @@
 #include "games/template/SlotRules.h"
 
 #include "games/template/GameProperties.h"
+#include "games/template/SlotDraws.h"
 #include "games/template/TableEntry.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
@@ -24,16 +25,6 @@ constexpr std::size_t MAX_CELLS = MAX_REELS * SlotRules::ROWS;
 // Lines that the one-loop outcome values on the stack; a game with more takes the virtual steps.
 constexpr std::size_t MAX_LINES = 64;
 
-// Plain loops: these run for every symbol of every candidate, also in unoptimised builds.
-bool contains(std::span<const int> list, int symbol) {
-    for (const int entry : list) {
-        if (entry == symbol) {
-            return true;
-        }
-    }
-    return false;
-}
-
 int roundHalfUp(double value) {
     return static_cast<int>(std::floor(value + 0.5));
 }
@@ -41,48 +32,8 @@ int roundHalfUp(double value) {
 // Whole numbers below n from the shared pool, as Common::randRange(0, n − 1, false) gives them.
 using PooledNumbers = Common::PooledRun;
 
-// Whole numbers below n from the platform's source, as Common::randRange(0, n − 1, true) gives them; the
-// source is looked up once, and the system's own generator is drawn on a copy, put back at the end, so
-// nothing else may draw from the source while this lives.
-class PlainNumbers {
-public:
-    PlainNumbers()
-        : _source(*vx::Runtime::current().random),
-          _system(typeid(_source) == typeid(vx::SystemRandom) ? static_cast<vx::SystemRandom*>(&_source)
-                                                              : nullptr),
-          _engine(_system != nullptr ? _system->engine() : vx::Xoshiro256(std::uint64_t{0})) {}
-    ~PlainNumbers() {
-        if (_system != nullptr) {
-            _system->engine() = _engine;
-        }
-    }
-    PlainNumbers(const PlainNumbers&) = delete;
-    PlainNumbers& operator=(const PlainNumbers&) = delete;
-
-    [[gnu::always_inline]] int below(int n) {
-        if (n < 1) [[unlikely]] {
-            return drawnElsewhere(n);
-        }
-        const auto bound = static_cast<std::uint32_t>(n);
-        return static_cast<int>(_system != nullptr ? _engine.below(bound) : _source.below(bound));
-    }
-
-private:
-    int drawnElsewhere(int n) {
-        if (_system != nullptr) {
-            _system->engine() = _engine;
-        }
-        const int number = Common::randRange(0, n - 1, true);
-        if (_system != nullptr) {
-            _engine = _system->engine();
-        }
-        return number;
-    }
-
-    vx::RandomSource& _source;
-    vx::SystemRandom* _system;
-    vx::Xoshiro256 _engine;
-};
+// Whole numbers below n from the platform's source, as Common::randRange(0, n − 1, true) gives them.
+using PlainNumbers = Common::PlainRun;
 
 template <class Draw> decltype(auto) withNumbers(bool plain, Draw&& draw) {
     if (plain) {
@@ -134,17 +85,6 @@ int SlotRules::drawSlot(std::span<const int> exclude, int freeGamesTotal, bool p
                        [&](auto& numbers) { return stripSlot(numbers, strip().data(), exclude, reach); });
 }
 
-template <class Numbers>
-[[gnu::always_inline]] inline int SlotRules::stripSlot(Numbers& numbers, const int* symbols,
-                                                       std::span<const int> exclude, int reach) {
-    for (;;) {
-        const int symbol = symbols[numbers.below(reach)];
-        if (!contains(exclude, symbol)) {
-            return symbol;
-        }
-    }
-}
-
 bool SlotRules::canHoldBonus(int reel) const {
     return _tables.bonusReels.empty() || contains(_tables.bonusReels, reel);
 }
@@ -165,80 +105,6 @@ int SlotRules::drawReelSlot(std::span<const int> exclude, int reel, int freeGame
     return drawSlot(withBonus, freeGamesTotal, plain);
 }
 
-template <class Numbers>
-[[gnu::always_inline]] inline int SlotRules::favouredSlotWith(Numbers& numbers, std::span<const int> exclude,
-                                                              int favoured) const {
-    const std::vector<int>& symbols = strip();
-    const int count = static_cast<int>(symbols.size());
-    const int extra =
-        favoured >= 0 ? tableEntry(_tables.favouredColumns.extraTickets, favoured, 0, "extraTickets") : 0;
-    return ticketSlot(numbers, symbols.data(), count, count + extra, favoured, exclude);
-}
-
-template <class Numbers>
-[[gnu::always_inline]] inline int SlotRules::ticketSlot(Numbers& numbers, const int* symbols, int count,
-                                                        int tickets, int favoured,
-                                                        std::span<const int> exclude) const {
-    const std::vector<int>& oncePerColumn = _tables.favouredColumns.oncePerColumn;
-    for (;;) {
-        const int ticket = numbers.below(tickets);
-        const int symbol = ticket >= count ? favoured : symbols[ticket];
-        if (!contains(oncePerColumn, symbol) || !contains(exclude, symbol)) {
-            return symbol;
-        }
-    }
-}
-
-template <class Numbers>
-[[gnu::always_inline]] inline SlotRules::Column SlotRules::columnWith(Numbers& numbers, int reel,
-                                                                      int reach) const {
-    Column drawn{};
-    const int* symbols = strip().data();
-    if (hasFavouredColumns()) {
-        const FavouredColumns& columns = _tables.favouredColumns;
-        const int count = static_cast<int>(_slotsDistribution.size());
-        // The test number is drawn even when every column passes it.
-        const bool favours = numbers.below(100) < columns.percentage;
-        const int favoured = favours ? symbols[numbers.below(count)] : -1;
-        _topSlotIndex = favoured;
-        if (favoured >= static_cast<int>(columns.extraTickets.size())) {
-            // A favoured symbol the tickets leave out: each cell's draw reports it.
-            for (std::size_t i = 0; i < drawn.size(); ++i) {
-                drawn[i] = favouredSlotWith(numbers, std::span<const int>(drawn.data(), i), favoured);
-            }
-        } else {
-            const int tickets =
-                count + (favoured >= 0 ? columns.extraTickets[static_cast<std::size_t>(favoured)] : 0);
-            for (std::size_t i = 0; i < drawn.size(); ++i) {
-                drawn[i] = ticketSlot(numbers, symbols, count, tickets, favoured,
-                                      std::span<const int>(drawn.data(), i));
-            }
-        }
-    } else if (canHoldBonus(reel)) {
-        // Three different symbols, each drawn again while it repeats one before it.
-        drawn[0] = symbols[numbers.below(reach)];
-        do {
-            drawn[1] = symbols[numbers.below(reach)];
-        } while (drawn[1] == drawn[0]);
-        do {
-            drawn[2] = symbols[numbers.below(reach)];
-        } while (drawn[2] == drawn[0] || drawn[2] == drawn[1]);
-    } else {
-        // The same on a reel that cannot hold the scatter, which is drawn again as well.
-        const int bonus = _tables.bonusSlotIndex;
-        do {
-            drawn[0] = symbols[numbers.below(reach)];
-        } while (drawn[0] == bonus);
-        do {
-            drawn[1] = symbols[numbers.below(reach)];
-        } while (drawn[1] == bonus || drawn[1] == drawn[0]);
-        do {
-            drawn[2] = symbols[numbers.below(reach)];
-        } while (drawn[2] == bonus || drawn[2] == drawn[0] || drawn[2] == drawn[1]);
-    }
-    return shuffleWith(numbers, drawn);
-}
-
 SlotRules::Column SlotRules::drawColumn(int reel, int freeGamesTotal, bool plain) const {
     if (hasFavouredColumns()) {
         return withNumbers(plain, [&](auto& numbers) { return columnWith(numbers, reel, 0); });
@@ -251,35 +117,8 @@ SlotRules::Column SlotRules::drawColumn(int reel, int freeGamesTotal, bool plain
     return shuffleColumn(drawn, plain);
 }
 
-template <class Numbers>
-[[gnu::always_inline]] inline SlotRules::Column SlotRules::shuffleWith(Numbers& numbers, Column drawn) {
-    // Each row takes one of the symbols left, whose place the last one left fills: row 0 one of three, row 1
-    // one of two, row 2 the one left (its number, below 1, is drawn all the same). Each pair of picks is so
-    // one order of the three.
-    static_assert(ROWS == 3);
-    static constexpr std::array<std::array<std::array<std::uint8_t, ROWS>, 2>, 3> ORDERS{{
-        {{{0, 2, 1}, {0, 1, 2}}},
-        {{{1, 0, 2}, {1, 2, 0}}},
-        {{{2, 0, 1}, {2, 1, 0}}},
-    }};
-    const int first = numbers.below(3);
-    const int second = numbers.below(2);
-    numbers.below(1);
-    const std::array<std::uint8_t, ROWS>& order =
-        ORDERS[static_cast<std::size_t>(first)][static_cast<std::size_t>(second)];
-    return {drawn[order[0]], drawn[order[1]], drawn[order[2]]};
-}
-
 SlotRules::Column SlotRules::shuffleColumn(Column drawn, bool plain) {
     return withNumbers(plain, [&](auto& numbers) { return shuffleWith(numbers, drawn); });
-}
-
-template <class Numbers>
-[[gnu::always_inline]] inline void SlotRules::fieldWith(Numbers& numbers, int* cells, int reach) const {
-    for (int reel = 0; reel < reels(); ++reel) {
-        const Column column = columnWith(numbers, reel, reach);
-        std::copy(column.begin(), column.end(), cells + reel * ROWS);
-    }
 }
 
 SlotRules::Field SlotRules::drawSlots(int freeGamesTotal, bool plain) const {
@@ -607,15 +446,6 @@ int SlotRules::fieldWin(const Field& field, int lines) const {
     return win;
 }
 
-int SlotRules::fieldWinOf(std::span<const int> cells, int lines) const {
-    const int onLines = linesPayOf(cells.data(), lines);
-    const auto count = static_cast<std::size_t>(scatterCountOf(cells));
-    const int onScatters = count == 0                          ? 0
-                           : count < _lines.scatterPays.size() ? _lines.scatterPays[count] * lines
-                                                               : scatterPay(static_cast<int>(count), lines);
-    return onScatters + onLines + (isFieldBonusOf(cells) ? onLines : 0);
-}
-
 int SlotRules::fieldBonusWin(const Field& field, int lines) const {
     return isFieldBonusOf(field) ? linesWin(field, lines) : 0;
 }
@@ -821,6 +651,25 @@ SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percent
         TemplateSteps steps(*this, game, denomination);
         return decideWith(steps, game, percentage, maxWin);
     }
+    Outcome outcome;
+    if (decideOwnOutcome(game, percentage, maxWin, denomination, outcome)) {
+        return outcome;
+    }
+    return decideOutcomeStepwise(game, percentage, maxWin, denomination);
+}
+
+bool SlotRules::decideOwnOutcome(GameProperties&, double, double, int, Outcome&) const {
+    return false;
+}
+
+void SlotRules::ensureLinePrefixes() const {
+    if (_lines.codes.empty()) {
+        buildLinePrefixes();
+    }
+}
+
+SlotRules::Outcome SlotRules::decideOutcomeStepwise(GameProperties& game, double percentage, double maxWin,
+                                                    int denomination) const {
     // Valuations are remembered only while this outcome is decided: the tables cannot change meanwhile.
     struct Valuing {
         ValuedField& valued;
@@ -832,30 +681,6 @@ SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percent
     prepareOutcome(game);
     HookSteps steps(*this, game, denomination);
     return decideWith(steps, game, percentage, maxWin);
-}
-
-template <class Steps>
-SlotRules::Outcome SlotRules::decideWith(Steps& steps, const GameProperties& game, double percentage,
-                                         double maxWin) const {
-    Outcome outcome;
-    const bool paidSpin = game.freeGames == 0;
-    const double p = paidSpin || !_tables.forcedLossInPaidSpinsOnly ? Common::rand(_tables.plainDraws) : 1;
-    if (paidSpin && p < forcedLossThreshold(percentage)) {
-        outcome.forcedLoss = true;
-        steps.drawLosing();
-    } else {
-        bool accepted = false;
-        while (!accepted && outcome.candidates < MAX_CANDIDATES) {
-            ++outcome.candidates;
-            accepted = static_cast<double>(steps.candidateValue()) <= maxWin;
-        }
-        if (!accepted) {
-            outcome.budgetRefused = true;
-            steps.drawLosing();
-        }
-    }
-    steps.commit();
-    return outcome;
 }
 
 SlotRules::Tables SlotRules::referenceTables() {

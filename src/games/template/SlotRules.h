@@ -198,6 +198,10 @@ public:
     // candidates until one is worth no more than maxWin, else a losing field; stores it in `slots`, updates
     // `paid`, then awards free games. The stop plan and the reels are the screen's.
     Outcome decideOutcome(GameProperties& game, double percentage, double maxWin, int denomination) const;
+    // The same outcome through the virtual steps alone, one call per step: what a game's own faster loop
+    // of its steps is held to, number for number.
+    Outcome decideOutcomeStepwise(GameProperties& game, double percentage, double maxWin,
+                                  int denomination) const;
 
 protected:
     SlotRules(std::string title, Tables tables);
@@ -209,6 +213,56 @@ protected:
     SlotRules(std::string title, Tables tables, StepsOf<Rules>)
         : SlotRules(std::move(title), std::move(tables)) {
         _keepsTemplateSteps = keepsTemplateSteps<Rules>();
+    }
+
+    // A game that replaces steps may decide the whole outcome in a loop of its own, drawing the same
+    // numbers and reaching the same result as its virtual steps: it fills `outcome` and returns true. The
+    // template's answer, false, takes the virtual steps.
+    virtual bool decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
+                                  Outcome& outcome) const;
+    // The forced-loss test, the candidates against the budget and the fall-back to a losing field, over
+    // `Steps`: candidateValue() draws and values a candidate, drawLosing() a losing field, commit() puts the
+    // last one drawn on the record. Defined in SlotDraws.h.
+    template <class Steps>
+    Outcome decideWith(Steps& steps, const GameProperties& game, double percentage, double maxWin) const;
+
+    // The template's steps on plain cell arrays, shared by the virtual steps and the one-loop outcomes
+    // (defined in SlotDraws.h); `Numbers` gives whole numbers below n, pooled or plain.
+    template <class Numbers>
+    static int stripSlot(Numbers& numbers, const int* symbols, std::span<const int> exclude, int reach);
+    // One cell draw of favoured columns: the strip's tickets plus the favoured symbol's extra ones.
+    template <class Numbers>
+    int favouredSlotWith(Numbers& numbers, std::span<const int> exclude, int favoured) const;
+    // The same with the strip's `count` tickets and the favoured symbol's extra ones making `tickets`.
+    template <class Numbers>
+    int ticketSlot(Numbers& numbers, const int* symbols, int count, int tickets, int favoured,
+                   std::span<const int> exclude) const;
+    template <class Numbers> Column columnWith(Numbers& numbers, int reel, int reach) const;
+    template <class Numbers> static Column shuffleWith(Numbers& numbers, Column drawn);
+    template <class Numbers> void fieldWith(Numbers& numbers, int* cells, int reach) const;
+
+    // The template's valuation on plain cell arrays. The line prefixes that linesPayOf and fieldWinOf read
+    // are built by ensureLinePrefixes, from the template's line rule.
+    void ensureLinePrefixes() const;
+    // The pay of the first `lines` lines, read from the line prefixes.
+    int linesPayOf(const int* cells, int lines) const;
+    int scatterCountOf(std::span<const int> cells) const;
+    int scatterPay(int count, int lines) const;
+    // Whether every cell shows one and the same fieldBonusSlots symbol.
+    bool isFieldBonusOf(std::span<const int> cells) const;
+    // fieldWin and spinWin of a cell array; inline where it is drawn (SlotDraws.h).
+    [[gnu::always_inline]] inline int fieldWinOf(std::span<const int> cells, int lines) const;
+    int spinWinOf(std::span<const int> cells, int lines, bool freeSpin) const;
+    bool isNullOf(std::span<const int> cells) const;
+    [[noreturn]] void noLosingField() const;
+    // Plain loop: it runs for every symbol of every candidate, also in unoptimised builds.
+    static bool contains(std::span<const int> list, int symbol) {
+        for (const int entry : list) {
+            if (entry == symbol) {
+                return true;
+            }
+        }
+        return false;
     }
 
 private:
@@ -233,44 +287,17 @@ private:
 
     class HookSteps;
     class TemplateSteps;
-    template <class Steps>
-    Outcome decideWith(Steps& steps, const GameProperties& game, double percentage, double maxWin) const;
     // Whether this game's outcome takes the one-loop path: it keeps the template's steps, and its tables
     // hold every entry that the loop reads unchecked.
     bool drawsInOneLoop() const;
     bool tablesComplete() const;
 
-    // The template's steps on plain cell arrays, shared by the virtual steps and the one-loop outcome;
-    // `Numbers` gives whole numbers below n, pooled or plain.
-    template <class Numbers>
-    static int stripSlot(Numbers& numbers, const int* symbols, std::span<const int> exclude, int reach);
-    // One cell draw of favoured columns: the strip's tickets plus the favoured symbol's extra ones.
-    template <class Numbers>
-    int favouredSlotWith(Numbers& numbers, std::span<const int> exclude, int favoured) const;
-    // The same with the strip's `count` tickets and the favoured symbol's extra ones making `tickets`.
-    template <class Numbers>
-    int ticketSlot(Numbers& numbers, const int* symbols, int count, int tickets, int favoured,
-                   std::span<const int> exclude) const;
-    template <class Numbers> Column columnWith(Numbers& numbers, int reel, int reach) const;
-    template <class Numbers> static Column shuffleWith(Numbers& numbers, Column drawn);
-    template <class Numbers> void fieldWith(Numbers& numbers, int* cells, int reach) const;
     LineWin walkLine(std::span<const int> line) const;
     // Goes on along the line from cell `from` (1-based) with the run's symbol and multiplier so far; false
     // once the run breaks.
     bool walkOn(std::span<const int> line, std::size_t from, int& symbol, int& multi, LineWin& best) const;
     void buildLinePrefixes() const;
-    // The pay of the first `lines` lines, read from the line prefixes.
-    int linesPayOf(const int* cells, int lines) const;
     template <class LineValue> int linesWinWith(const int* cells, int lines, LineValue&& value) const;
-    int scatterCountOf(std::span<const int> cells) const;
-    int scatterPay(int count, int lines) const;
-    // Whether every cell shows one and the same fieldBonusSlots symbol.
-    bool isFieldBonusOf(std::span<const int> cells) const;
-    // Inline in the template's own file, the one that calls it, once per field drawn.
-    [[gnu::always_inline]] inline int fieldWinOf(std::span<const int> cells, int lines) const;
-    int spinWinOf(std::span<const int> cells, int lines, bool freeSpin) const;
-    bool isNullOf(std::span<const int> cells) const;
-    [[noreturn]] void noLosingField() const;
 
     // The pay of the first `lines` lines.
     int linesWin(const Field& field, int lines) const;

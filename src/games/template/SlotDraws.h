@@ -1,0 +1,159 @@
+// The template's draw steps on plain cell arrays, over any source of whole numbers below n (Common::PooledRun
+// or Common::PlainRun), and the field's valuation from the line prefixes: inline wherever an outcome is
+// drawn in one loop, the template's own or a game's that replaces some steps and keeps these.
+#pragma once
+
+#include "games/template/SlotRules.h"
+#include "games/template/TableEntry.h"
+#include "shell/Common.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+template <class Numbers>
+[[gnu::always_inline]] inline int SlotRules::stripSlot(Numbers& numbers, const int* symbols,
+                                                       std::span<const int> exclude, int reach) {
+    for (;;) {
+        const int symbol = symbols[numbers.below(reach)];
+        if (!contains(exclude, symbol)) {
+            return symbol;
+        }
+    }
+}
+
+template <class Numbers>
+[[gnu::always_inline]] inline int SlotRules::favouredSlotWith(Numbers& numbers, std::span<const int> exclude,
+                                                              int favoured) const {
+    const std::vector<int>& symbols = strip();
+    const int count = static_cast<int>(symbols.size());
+    const int extra =
+        favoured >= 0 ? tableEntry(_tables.favouredColumns.extraTickets, favoured, 0, "extraTickets") : 0;
+    return ticketSlot(numbers, symbols.data(), count, count + extra, favoured, exclude);
+}
+
+template <class Numbers>
+[[gnu::always_inline]] inline int SlotRules::ticketSlot(Numbers& numbers, const int* symbols, int count,
+                                                        int tickets, int favoured,
+                                                        std::span<const int> exclude) const {
+    const std::vector<int>& oncePerColumn = _tables.favouredColumns.oncePerColumn;
+    for (;;) {
+        const int ticket = numbers.below(tickets);
+        const int symbol = ticket >= count ? favoured : symbols[ticket];
+        if (!contains(oncePerColumn, symbol) || !contains(exclude, symbol)) {
+            return symbol;
+        }
+    }
+}
+
+template <class Numbers>
+[[gnu::always_inline]] inline SlotRules::Column SlotRules::columnWith(Numbers& numbers, int reel,
+                                                                      int reach) const {
+    Column drawn{};
+    const int* symbols = strip().data();
+    if (hasFavouredColumns()) {
+        const FavouredColumns& columns = _tables.favouredColumns;
+        const int count = static_cast<int>(_slotsDistribution.size());
+        // The test number is drawn even when every column passes it.
+        const bool favours = numbers.below(100) < columns.percentage;
+        const int favoured = favours ? symbols[numbers.below(count)] : -1;
+        _topSlotIndex = favoured;
+        if (favoured >= static_cast<int>(columns.extraTickets.size())) {
+            // A favoured symbol the tickets leave out: each cell's draw reports it.
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                drawn[i] = favouredSlotWith(numbers, std::span<const int>(drawn.data(), i), favoured);
+            }
+        } else {
+            const int tickets =
+                count + (favoured >= 0 ? columns.extraTickets[static_cast<std::size_t>(favoured)] : 0);
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                drawn[i] = ticketSlot(numbers, symbols, count, tickets, favoured,
+                                      std::span<const int>(drawn.data(), i));
+            }
+        }
+    } else if (canHoldBonus(reel)) {
+        // Three different symbols, each drawn again while it repeats one before it.
+        drawn[0] = symbols[numbers.below(reach)];
+        do {
+            drawn[1] = symbols[numbers.below(reach)];
+        } while (drawn[1] == drawn[0]);
+        do {
+            drawn[2] = symbols[numbers.below(reach)];
+        } while (drawn[2] == drawn[0] || drawn[2] == drawn[1]);
+    } else {
+        // The same on a reel that cannot hold the scatter, which is drawn again as well.
+        const int bonus = _tables.bonusSlotIndex;
+        do {
+            drawn[0] = symbols[numbers.below(reach)];
+        } while (drawn[0] == bonus);
+        do {
+            drawn[1] = symbols[numbers.below(reach)];
+        } while (drawn[1] == bonus || drawn[1] == drawn[0]);
+        do {
+            drawn[2] = symbols[numbers.below(reach)];
+        } while (drawn[2] == bonus || drawn[2] == drawn[0] || drawn[2] == drawn[1]);
+    }
+    return shuffleWith(numbers, drawn);
+}
+
+template <class Numbers>
+[[gnu::always_inline]] inline SlotRules::Column SlotRules::shuffleWith(Numbers& numbers, Column drawn) {
+    // Each row takes one of the symbols left, whose place the last one left fills: row 0 one of three, row 1
+    // one of two, row 2 the one left (its number, below 1, is drawn all the same). Each pair of picks is so
+    // one order of the three.
+    static_assert(ROWS == 3);
+    static constexpr std::array<std::array<std::array<std::uint8_t, ROWS>, 2>, 3> ORDERS{{
+        {{{0, 2, 1}, {0, 1, 2}}},
+        {{{1, 0, 2}, {1, 2, 0}}},
+        {{{2, 0, 1}, {2, 1, 0}}},
+    }};
+    const int first = numbers.below(3);
+    const int second = numbers.below(2);
+    numbers.below(1);
+    const std::array<std::uint8_t, ROWS>& order =
+        ORDERS[static_cast<std::size_t>(first)][static_cast<std::size_t>(second)];
+    return {drawn[order[0]], drawn[order[1]], drawn[order[2]]};
+}
+
+template <class Numbers>
+[[gnu::always_inline]] inline void SlotRules::fieldWith(Numbers& numbers, int* cells, int reach) const {
+    for (int reel = 0; reel < reels(); ++reel) {
+        const Column column = columnWith(numbers, reel, reach);
+        std::copy(column.begin(), column.end(), cells + reel * ROWS);
+    }
+}
+
+inline int SlotRules::fieldWinOf(std::span<const int> cells, int lines) const {
+    const int onLines = linesPayOf(cells.data(), lines);
+    const auto count = static_cast<std::size_t>(scatterCountOf(cells));
+    const int onScatters = count == 0                          ? 0
+                           : count < _lines.scatterPays.size() ? _lines.scatterPays[count] * lines
+                                                               : scatterPay(static_cast<int>(count), lines);
+    return onScatters + onLines + (isFieldBonusOf(cells) ? onLines : 0);
+}
+
+template <class Steps>
+SlotRules::Outcome SlotRules::decideWith(Steps& steps, const GameProperties& game, double percentage,
+                                         double maxWin) const {
+    Outcome outcome;
+    const bool paidSpin = game.freeGames == 0;
+    const double p = paidSpin || !_tables.forcedLossInPaidSpinsOnly ? Common::rand(_tables.plainDraws) : 1;
+    if (paidSpin && p < forcedLossThreshold(percentage)) {
+        outcome.forcedLoss = true;
+        steps.drawLosing();
+    } else {
+        bool accepted = false;
+        while (!accepted && outcome.candidates < MAX_CANDIDATES) {
+            ++outcome.candidates;
+            accepted = static_cast<double>(steps.candidateValue()) <= maxWin;
+        }
+        if (!accepted) {
+            outcome.budgetRefused = true;
+            steps.drawLosing();
+        }
+    }
+    steps.commit();
+    return outcome;
+}
