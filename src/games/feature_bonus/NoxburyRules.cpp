@@ -500,7 +500,7 @@ public:
     }
 
 private:
-    template <class Numbers> void drawCandidate(Numbers& numbers) {
+    template <class Numbers> [[gnu::always_inline]] void drawCandidate(Numbers& numbers) {
         drawField(numbers);
         _win = winOf(_lines);
         _chestCount = _freeSpin ? drawChests(numbers) : 0;
@@ -515,7 +515,7 @@ private:
         }
     }
 
-    template <class Numbers> void drawField(Numbers& numbers) {
+    template <class Numbers> [[gnu::always_inline]] void drawField(Numbers& numbers) {
         for (std::size_t reel = 0; reel < REELS; ++reel) {
             const int reach = _reach[reel];
             const unsigned rejected = _rejected[reel];
@@ -545,7 +545,7 @@ private:
     }
 
     // The field's win in bets per line over the first `lines` lines, as getWin gives it.
-    int winOf(int lines) {
+    [[gnu::always_inline]] int winOf(int lines) {
         int scatters = 0;
         int bonuses = 0;
         for (const int symbol : _cells) {
