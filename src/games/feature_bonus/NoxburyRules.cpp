@@ -11,6 +11,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -424,8 +425,7 @@ class NoxburyRules::OwnSteps {
 public:
     OwnSteps(const NoxburyRules& rules, NoxburyProperties& record, int denomination)
         : _rules(rules), _record(record), _denomination(denomination), _freeSpin(record.freeGames != 0),
-          _lines(record.lines), _betPerLine(record.betPerLine), _strip(rules._strip.data()),
-          _distribution(chestDistribution()), _multies(chestMulties()) {
+          _lines(record.lines), _betPerLine(record.betPerLine), _strip(rules._strip.data()) {
         for (int reel = 0; reel < REELS; ++reel) {
             const auto at = static_cast<std::size_t>(reel);
             int extra = 0;
@@ -506,16 +506,18 @@ private:
         _chestCount = _freeSpin ? drawChests(numbers) : 0;
     }
 
-    template <class Numbers> [[gnu::always_inline]] int cell(Numbers& numbers, int reach, unsigned rejected) {
+    template <class Numbers>
+    [[gnu::always_inline]] static int cell(Numbers& numbers, const int* strip, int reach, unsigned refused) {
         for (;;) {
-            const int symbol = _strip[numbers.below(reach)];
-            if (((rejected >> symbol) & 1u) == 0) {
+            const int symbol = strip[numbers.below(reach)];
+            if (((refused >> symbol) & 1u) == 0) {
                 return symbol;
             }
         }
     }
 
     template <class Numbers> [[gnu::always_inline]] void drawField(Numbers& numbers) {
+        const int* strip = _strip;
         for (std::size_t reel = 0; reel < REELS; ++reel) {
             const int reach = _reach[reel];
             const unsigned rejected = _rejected[reel];
@@ -523,13 +525,9 @@ private:
             for (;;) {
                 // Each number that gives a symbol the reel refuses or the column holds is drawn again.
                 Column drawn{};
-                drawn[0] = cell(numbers, reach, rejected);
-                do {
-                    drawn[1] = cell(numbers, reach, rejected);
-                } while (drawn[1] == drawn[0]);
-                do {
-                    drawn[2] = cell(numbers, reach, rejected);
-                } while (drawn[2] == drawn[0] || drawn[2] == drawn[1]);
+                drawn[0] = cell(numbers, strip, reach, rejected);
+                drawn[1] = cell(numbers, strip, reach, rejected | 1u << drawn[0]);
+                drawn[2] = cell(numbers, strip, reach, rejected | 1u << drawn[0] | 1u << drawn[1]);
                 const Column column = shuffleWith(numbers, drawn);
                 if (figureRow >= 0) {
                     const int under = column[static_cast<std::size_t>(figureRow)];
@@ -585,7 +583,9 @@ private:
 
     // One multiplier drawn per chest beside the ship or an uneaten figure, collector by collector.
     template <class Numbers> int drawChests(Numbers& numbers) {
-        const int picks = static_cast<int>(_distribution.size());
+        const std::vector<int>& distribution = chestDistribution();
+        const std::vector<int>& multies = chestMulties();
+        const int picks = static_cast<int>(distribution.size());
         int count = 0;
         for (int c = 0; c < REELS; ++c) {
             int row = -1;
@@ -612,7 +612,7 @@ private:
                     }
                     const int pick = numbers.below(picks);
                     const int multi =
-                        _multies[static_cast<std::size_t>(_distribution[static_cast<std::size_t>(pick)])];
+                        multies[static_cast<std::size_t>(distribution[static_cast<std::size_t>(pick)])];
                     _chests[static_cast<std::size_t>(count++)] = {c, dx, dy, multi};
                 }
             }
@@ -627,8 +627,6 @@ private:
     int _lines;
     int _betPerLine;
     const int* _strip;
-    const std::vector<int>& _distribution;
-    const std::vector<int>& _multies;
     std::array<int, REELS> _reach{};
     std::array<unsigned, REELS> _rejected{};
     std::array<int, REELS> _figureRow{};
@@ -645,12 +643,16 @@ private:
 
 bool NoxburyRules::decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
                                     Outcome& outcome) const {
-    auto* record = dynamic_cast<NoxburyProperties*>(&game);
-    if (record == nullptr || !lineTablesReady() || !fitsOwnOutcome(*record)) {
+    // The game's own record class only; any other takes the steps.
+    if (typeid(game) != typeid(NoxburyProperties) || !lineTablesReady()) {
+        return false;
+    }
+    auto& record = static_cast<NoxburyProperties&>(game);
+    if (!fitsOwnOutcome(record)) {
         return false;
     }
     prepareOutcome(game);
-    OwnSteps steps(*this, *record, denomination);
+    OwnSteps steps(*this, record, denomination);
     outcome = decideWith(steps, game, percentage, maxWin);
     return true;
 }
