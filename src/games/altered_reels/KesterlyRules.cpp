@@ -79,7 +79,9 @@ template <class Numbers>
     const auto start = static_cast<std::size_t>(numbers.below(static_cast<int>(length)));
     Column column{};
     for (std::size_t row = 0; row < column.size(); ++row) {
-        column[row] = ring[(row + start) % length];
+        // The start is below the length, so one subtraction wraps the ring.
+        const std::size_t at = row + start;
+        column[row] = ring[at >= length ? at - length : at];
     }
     return column;
 }
@@ -104,7 +106,7 @@ SlotRules::Column KesterlyRules::drawColumn(int, int freeGamesTotal, bool plain)
 }
 
 // The outcome's steps on one field on the stack: the strip's reach and the free spin's multiplier read once,
-// and each field valued once, by the template's line rule.
+// and each field valued once, by the template's line rule (the scatter is never wild here).
 class KesterlyRules::OwnSteps {
 public:
     OwnSteps(const KesterlyRules& rules, GameProperties& game, int denomination)
@@ -120,7 +122,7 @@ public:
             Common::PooledRun pooled;
             _rules.blockFieldWith(pooled, _field.data(), _reach);
         }
-        _win = _rules.spinWinOf(_field, _lines, _freeSpin);
+        _win = _rules.fieldWinOf(_field, _lines);
         const std::int64_t multi = _multi;
         return valueInSeries(_game, multi * _game.betPerLine * _win, _denomination);
     }
@@ -129,12 +131,9 @@ public:
         Common::PlainRun plain;
         for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
             _rules.blockFieldWith(plain, _field.data(), reach);
-            if (_rules.isNullOf(_field)) {
-                // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer;
-                // only a scatter that is wild in free spins alone values it otherwise in a paid spin.
-                _win = _rules.tables().bonusWildInFreeGames || _lines < 1 || _rules.allLines() < 1
-                           ? _rules.spinWinOf(_field, _lines, _freeSpin)
-                           : 0;
+            if (_rules.fieldWinOf(_field, _rules.allLines()) == 0) {
+                // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer.
+                _win = _lines < 1 || _rules.allLines() < 1 ? _rules.fieldWinOf(_field, _lines) : 0;
                 return;
             }
         }

@@ -98,7 +98,9 @@ bool OrbiscaRules::ensureLinePays() const {
         bool fits = reels() == static_cast<int>(REELS) && !symbols.empty() && symbols.front() >= 0 &&
                     (std::size_t{1} << (shift * static_cast<int>(REELS))) <= MAX_LINE_PAYS &&
                     t.payTable.size() >= static_cast<std::size_t>(base) && !t.bonusWildInFreeGames &&
-                    t.bonusSlotIndex >= 0 && static_cast<std::size_t>(t.bonusSlotIndex) < t.payTable.size();
+                    t.bonusSlotIndex == scatterSlotIndex &&
+                    static_cast<std::size_t>(t.bonusSlotIndex) < t.payTable.size() &&
+                    t.fieldBonusSlots.empty();
         for (std::size_t symbol = 0; fits && symbol < t.payTable.size(); ++symbol) {
             for (const int pay : t.payTable[symbol]) {
                 fits = fits && pay >= 0 && pay <= std::numeric_limits<std::uint16_t>::max();
@@ -146,7 +148,7 @@ void OrbiscaRules::buildLinePays() const {
     }
 }
 
-int OrbiscaRules::fieldPayOf(std::span<const int> cells, int lines) const {
+[[gnu::always_inline]] inline int OrbiscaRules::fieldPayOf(std::span<const int> cells, int lines) const {
     const auto played = static_cast<std::size_t>(std::clamp(lines, 0, allLines()));
     const int shift = _linePays.shift;
     const int* lineCells = _linePays.cells.data();
@@ -160,8 +162,11 @@ int OrbiscaRules::fieldPayOf(std::span<const int> cells, int lines) const {
         }
         onLines += pays[index];
     }
-    const auto scatters = static_cast<std::size_t>(scatterCountOf(cells));
-    return _linePays.scatterPays[scatters] * lines + onLines + (isFieldBonusOf(cells) ? onLines : 0);
+    std::size_t scatters = 0;
+    for (const int symbol : cells) {
+        scatters += symbol == scatterSlotIndex ? 1 : 0;
+    }
+    return _linePays.scatterPays[scatters] * lines + onLines;
 }
 
 // The outcome's steps on one field on the stack, drawn by the template's steps on cell arrays and each

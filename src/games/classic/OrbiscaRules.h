@@ -36,7 +36,7 @@ private:
     // Builds the tables below on first use; false when the game's tables do not fit them.
     bool ensureLinePays() const;
     void buildLinePays() const;
-    // fieldWin of a cell array, from the tables below.
+    // fieldWin of a cell array, from the tables below (the tables have no field bonus).
     int fieldPayOf(std::span<const int> cells, int lines) const;
 
     // lineWin's pay of every line of symbols, indexed by the symbols' bits, reel 0 highest, `shift` bits
