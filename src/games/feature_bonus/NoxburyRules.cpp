@@ -399,6 +399,12 @@ void NoxburyRules::buildLineTables() const {
             _lineCells.push_back(reel * ROWS + row);
         }
     }
+    const std::vector<int>& scatterRow = tables().payTable[SCATTER];
+    _scatterPays.fill(0);
+    for (int count = 1; count <= CELLS; ++count) {
+        _scatterPays[static_cast<std::size_t>(count)] =
+            scatterRow[static_cast<std::size_t>(std::min(count, REELS) - 1)];
+    }
     _lineTablesBuilt = 1;
 }
 
@@ -439,13 +445,7 @@ public:
             _rejected[at] = (middle ? 1u << BONUS : 0u) | (_freeSpin ? 0u : 1u << SHARK);
             _figureRow[at] = _freeSpin && reel > 0 ? record.cordwicks[at - 1] : -1;
         }
-        const std::vector<std::vector<int>>& payTable = rules.tables().payTable;
-        const std::vector<int>& scatterRow = payTable[SCATTER];
-        for (int count = 1; count <= CELLS; ++count) {
-            _scatterPays[static_cast<std::size_t>(count)] =
-                scatterRow[static_cast<std::size_t>(std::min(count, REELS) - 1)];
-        }
-        _pairPay = payTable[BONUS][1];
+        _pairPay = rules.tables().payTable[BONUS][1];
     }
 
     std::int64_t candidateValue() {
@@ -459,8 +459,8 @@ public:
         std::int64_t value = static_cast<std::int64_t>(_betPerLine) * _win;
         if (_freeSpin) {
             value += _record.paid();
-            for (int i = 0; i < _chestCount; ++i) {
-                value += chestWin(_chests[static_cast<std::size_t>(i)], _lines, _betPerLine);
+            for (const Chest& chest : _rules._candidateChests) {
+                value += chestWin(chest, _lines, _betPerLine);
             }
         }
         return value * _denomination;
@@ -471,10 +471,10 @@ public:
         for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
             drawField(plain);
             // A free spin's chests are drawn, and so take their numbers, only for a field that pays nothing.
-            if (winOf(_rules.allLines()) == 0 && (!_freeSpin || drawChests(plain) == 0)) {
+            if (winOf(_rules.allLines(), true) == 0 && (!_freeSpin || drawChests(plain, nullptr) == 0)) {
                 // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer.
                 _win = 0;
-                _chestCount = 0;
+                _rules._candidateChests.clear();
                 return;
             }
         }
@@ -483,9 +483,7 @@ public:
 
     void commit() {
         _record.slots.assign(_cells.begin(), _cells.end());
-        // The rules keep the taken candidate's chests as their own steps do.
-        std::vector<Chest>& kept = _rules._candidateChests;
-        kept.assign(_chests.begin(), _chests.begin() + _chestCount);
+        const std::vector<Chest>& kept = _rules._candidateChests;
         int win = _win * _betPerLine;
         if (_freeSpin) {
             _record.chests.assign(kept.begin(), kept.end());
@@ -503,7 +501,10 @@ private:
     template <class Numbers> [[gnu::always_inline]] void drawCandidate(Numbers& numbers) {
         drawField(numbers);
         _win = winOf(_lines);
-        _chestCount = _freeSpin ? drawChests(numbers) : 0;
+        _rules._candidateChests.clear();
+        if (_freeSpin) {
+            drawChests(numbers, &_rules._candidateChests);
+        }
     }
 
     template <class Numbers>
@@ -542,8 +543,9 @@ private:
         }
     }
 
-    // The field's win in bets per line over the first `lines` lines, as getWin gives it.
-    [[gnu::always_inline]] int winOf(int lines) {
+    // The field's win in bets per line over the first `lines` lines, as getWin gives it; `anyWin` stops at
+    // the first pay with a part of it, enough to tell that the field wins.
+    [[gnu::always_inline]] int winOf(int lines, bool anyWin = false) {
         int scatters = 0;
         int bonuses = 0;
         for (const int symbol : _cells) {
@@ -551,7 +553,11 @@ private:
             bonuses += symbol == BONUS ? 1 : 0;
         }
         _bonuses = bonuses;
-        int win = ((bonuses == 2 ? _pairPay : 0) + _scatterPays[static_cast<std::size_t>(scatters)]) * lines;
+        int win =
+            ((bonuses == 2 ? _pairPay : 0) + _rules._scatterPays[static_cast<std::size_t>(scatters)]) * lines;
+        if (anyWin && win != 0) {
+            return win;
+        }
         const int* cells = _cells.data();
         std::array<int, CELLS> wild;
         if (_freeSpin) {
@@ -577,12 +583,16 @@ private:
         for (int l = 0; l < played; ++l, at += REELS) {
             const int state = heads[(cells[at[0]] * SYMBOLS + cells[at[1]]) * SYMBOLS + cells[at[2]]];
             win += tails[state * ENDINGS + cells[at[3]] * SYMBOLS + cells[at[4]]];
+            if (anyWin && win != 0) {
+                return win;
+            }
         }
         return win;
     }
 
-    // One multiplier drawn per chest beside the ship or an uneaten figure, collector by collector.
-    template <class Numbers> int drawChests(Numbers& numbers) {
+    // One multiplier drawn per chest beside the ship or an uneaten figure, collector by collector; the
+    // chests go into `kept` when given.
+    template <class Numbers> int drawChests(Numbers& numbers, std::vector<Chest>* kept) {
         const std::vector<int>& distribution = chestDistribution();
         const std::vector<int>& multies = chestMulties();
         const int picks = static_cast<int>(distribution.size());
@@ -613,7 +623,10 @@ private:
                     const int pick = numbers.below(picks);
                     const int multi =
                         multies[static_cast<std::size_t>(distribution[static_cast<std::size_t>(pick)])];
-                    _chests[static_cast<std::size_t>(count++)] = {c, dx, dy, multi};
+                    ++count;
+                    if (kept != nullptr) {
+                        kept->push_back({c, dx, dy, multi});
+                    }
                 }
             }
         }
@@ -630,13 +643,9 @@ private:
     std::array<int, REELS> _reach{};
     std::array<unsigned, REELS> _rejected{};
     std::array<int, REELS> _figureRow{};
-    std::array<int, CELLS + 1> _scatterPays{};
     int _pairPay = 0;
     int _win = 0;
     int _bonuses = 0;
-    int _chestCount = 0;
-    // Every collector has at most nine cells around it.
-    std::array<Chest, REELS * 9> _chests{};
     // Every draw fills the cells it values, so they need no clearing first.
     std::array<int, CELLS> _cells;
 };

@@ -7,6 +7,7 @@
 #include "games/feature_bonus/NoxburyProperties.h"
 #include "games/template/SlotRules.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -104,6 +105,7 @@ private:
     mutable std::vector<std::uint8_t> _lineHeads;  // per symbol × 144 + symbol × 12 + symbol
     mutable std::vector<std::uint16_t> _lineTails; // per state × 144 + symbol × 12 + symbol
     mutable std::vector<int> _lineCells;           // the pay lines as cell indexes, line × 5 + reel
+    mutable std::array<int, 16> _scatterPays{};    // the scatters' pay per count on the field, 0 to 15
     // −1 before the first outcome, then whether the tables could hold the line rule.
     mutable int _lineTablesBuilt = -1;
 };
