@@ -7,8 +7,10 @@
 #include "games/odd_reel/DroskelProperties.h"
 #include "games/template/SlotRules.h"
 
+#include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 class DroskelRules final : public SlotRules {
 public:
@@ -66,7 +68,20 @@ private:
     DroskelRules();
     bool isLosing(const Field& field, const std::optional<Frames>& frames) const;
     static const std::optional<Frames>& framesOf(const GameProperties& game);
+    // Reels whose frame holds the other sex on these cells.
+    static int caughtCount(const std::optional<Frames>& frames, std::span<const int> cells);
+
+    // The outcome in one loop: the same numbers and result as the steps above, on a field on the stack.
+    class OwnSteps;
+    bool decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
+                          Outcome& outcome) const override;
+    // Every line's plain reading by its five symbols, for the two readings of a framed spin.
+    void ensureLineTable() const;
 
     // 125 entries of the weights, then the extra man and woman.
     std::vector<int> _strip;
+    // Built on the first framed outcome: the pay of every line of five symbols (the first reel's the highest
+    // digit in base BONUS + 1), and the pay lines as cell indexes, line × reels + reel.
+    mutable std::vector<int> _linePays;
+    mutable std::vector<int> _lineCells;
 };
