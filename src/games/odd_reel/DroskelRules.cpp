@@ -14,6 +14,13 @@
 namespace {
 
 const std::vector<int> WEIGHTS{20, 20, 19, 19, 16, 8, 8, 4, 4, 7};
+constexpr int SYMBOLS = DroskelRules::BONUS + 1;
+constexpr int REELS = 5;
+constexpr int CELLS = REELS * SlotRules::ROWS;
+constexpr std::uint32_t bit(int symbol) {
+    return 1u << static_cast<unsigned>(symbol);
+}
+constexpr std::uint32_t PERSONS = bit(DroskelRules::MAN) | bit(DroskelRules::WOMAN);
 
 SlotRules::Tables droskelTables() {
     SlotRules::Tables t = OddReelBonus::tables(WEIGHTS, 0,
@@ -49,6 +56,9 @@ DroskelRules::DroskelRules() : SlotRules("Droskel", droskelTables(), StepsOf<Dro
     for (int pair = 0; pair < BONUS_DISTRIBUTION; ++pair) {
         _strip.push_back(MAN);
         _strip.push_back(WOMAN);
+    }
+    for (int reel = 0; reel < REELS; ++reel) {
+        _reelBars[static_cast<std::size_t>(reel)] = canHoldBonus(reel) ? 0u : bit(BONUS);
     }
 }
 
@@ -220,8 +230,8 @@ int DroskelRules::getWin(const Field& field, int lines, const std::optional<Fram
     return total;
 }
 
-int DroskelRules::freeGamesWon(const Field& field, const std::optional<Frames>& frames) const {
-    const int awarded = scatterCount(field) == 3 ? FREE_GAMES : 0;
+int DroskelRules::freeGamesWon(std::span<const int> field, const std::optional<Frames>& frames) const {
+    const int awarded = scatterCountOf(field) == 3 ? FREE_GAMES : 0;
     return awarded + FREE_GAMES * caughtCount(frames, field);
 }
 
@@ -279,18 +289,6 @@ int DroskelRules::freeGamesAward(const Field& result) const {
 void DroskelRules::awardFreeGames(GameProperties& game, const Field& result) const {
     game.freeGames += freeGamesWon(result, framesOf(game));
 }
-
-namespace {
-
-constexpr int SYMBOLS = DroskelRules::BONUS + 1;
-constexpr int REELS = 5;
-constexpr int CELLS = REELS * SlotRules::ROWS;
-constexpr std::uint32_t bit(int symbol) {
-    return 1u << static_cast<unsigned>(symbol);
-}
-constexpr std::uint32_t PERSONS = bit(DroskelRules::MAN) | bit(DroskelRules::WOMAN);
-
-} // namespace
 
 void DroskelRules::ensureLineTable() const {
     if (!_linePays.empty()) {
@@ -350,7 +348,7 @@ public:
         _game.slots.assign(_field.begin(), _field.end());
         const int win = _win * _game.betPerLine;
         _game.setPaid(_freeSpin ? _game.paid() + win : win);
-        _game.freeGames += _rules.freeGamesWon(_game.slots, _frames);
+        _game.freeGames += _rules.freeGamesWon(_field, _frames);
     }
 
 private:
@@ -361,7 +359,7 @@ private:
         for (int reel = 0; reel < REELS; ++reel) {
             const int barred = barredSymbol(_frames, reel);
             _barred[static_cast<std::size_t>(reel)] =
-                (_rules.canHoldBonus(reel) ? 0u : bit(BONUS)) | (barred > 0 ? bit(barred) : 0u);
+                _rules._reelBars[static_cast<std::size_t>(reel)] | (barred > 0 ? bit(barred) : 0u);
             const int entry = _frames ? (*_frames)[static_cast<std::size_t>(reel)] : 0;
             if (entry != 0 && std::abs(entry) <= ROWS) {
                 _asMan[static_cast<std::size_t>(reel * ROWS + std::abs(entry) - 1)] = true;
