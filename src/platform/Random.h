@@ -48,6 +48,12 @@ template <class Draw> std::uint32_t belowOnGridWords(Draw&& draw, std::uint32_t 
 // The common case of the above without a loop: the whole number below n from the word k when k lies clear of
 // the rejected part (as the exact path would take it), else false and the exact path decides.
 [[gnu::always_inline]] inline bool clearBelowOnGrid(std::uint64_t k, std::uint32_t n, std::uint32_t& out) {
+    // Below 2^11 the product of the 53-bit k fits a 64-bit word: one plain multiply, no wide one.
+    if (n <= (std::uint32_t{1} << 11)) {
+        const std::uint64_t m = k * n;
+        out = static_cast<std::uint32_t>(m >> 53);
+        return (m & GRID_MASK) >= n;
+    }
     const unsigned __int128 m = static_cast<unsigned __int128>(k) * n;
     out = static_cast<std::uint32_t>(m >> 53);
     return (static_cast<std::uint64_t>(m) & GRID_MASK) >= n;

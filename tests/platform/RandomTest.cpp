@@ -40,6 +40,18 @@ TEST(RandomRanges, RejectTheFewDrawsThatWouldBiasTheRange) {
     used = 0;
     EXPECT_EQ(vx::belowOnGrid([&] { return units[used++]; }, 7), 6u);
 
+    // The one-word fast form agrees with the exact one on both sides of its 2^11 bound, at the grid's ends.
+    const std::uint64_t top = vx::GRID_MASK;
+    for (const std::uint32_t n : {1u, 2u, 3u, 355u, 2047u, 2048u, 2049u, 100000u, 0xFFFFFFFFu}) {
+        for (const std::uint64_t k :
+             {std::uint64_t{0}, std::uint64_t{1}, top / 2, top / 3 + 1, top - 1, top}) {
+            std::uint32_t fast = 0;
+            if (vx::clearBelowOnGrid(k, n, fast)) {
+                EXPECT_EQ(fast, vx::belowOnGridWords([&] { return k; }, n)) << n << " " << k;
+            }
+        }
+    }
+
     EXPECT_EQ(vx::scaleBelow(0.999999999, 100), 99u);
     EXPECT_EQ(vx::scaleBelow(0.25, 8), 2u);
 }

@@ -2,9 +2,12 @@
 #include "games/feature_bonus/SkarvelRules.h"
 
 #include "games/template/GameProperties.h"
+#include "games/template/SlotDraws.h"
 #include "shell/Common.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -12,7 +15,7 @@ namespace {
 
 SlotRules::Tables skarvelTables() {
     SlotRules::Tables t;
-    t.reels = 5;
+    t.reels = SkarvelRules::REELS;
     t.distributionArray = {20, 20, 20, 14, 14, 8, 7, 6, 6, 7, 8};
     t.bonusSlotAdd = 0;
     t.bonusSlotIndex = SkarvelRules::SCATTER;
@@ -39,7 +42,11 @@ const SkarvelRules& SkarvelRules::instance() {
     return rules;
 }
 
-SkarvelRules::SkarvelRules() : SlotRules("Skarvel", skarvelTables(), StepsOf<SkarvelRules>{}) {}
+SkarvelRules::SkarvelRules() : SlotRules("Skarvel", skarvelTables(), StepsOf<SkarvelRules>{}) {
+    for (int run = 1; run <= REELS; ++run) {
+        _runPays[static_cast<std::size_t>(run)] = scatterPay(run, 1);
+    }
+}
 
 int SkarvelRules::getRandomSlot(std::span<const int> exclude, bool beetle, bool fullStrip, bool plain) const {
     const std::vector<int>& symbols = strip();
@@ -99,7 +106,11 @@ SlotRules::Field SkarvelRules::drawLosingField(GameProperties& game) const {
             return field;
         }
     }
-    throw std::logic_error("Skarvel: no losing field without the beetle in " +
+    noLosingFieldWithoutBeetle();
+}
+
+void SkarvelRules::noLosingFieldWithoutBeetle() const {
+    throw std::logic_error(title() + ": no losing field without the beetle in " +
                            std::to_string(MAX_NULL_FIELD_DRAWS) + " draws");
 }
 
@@ -127,4 +138,132 @@ void SkarvelRules::awardFreeGames(GameProperties& game, const Field& result) con
     if (game.freeGames == 0) {
         game.freeGames = freeGamesAward(result);
     }
+}
+
+// The steps above on one field on the stack: each column drawn as getRandomColumn draws it, the scatter run
+// and the beetle noted as the columns land, the lines read from the template's prefixes (the wild's pay at
+// face value is the template's line rule with a multiplier of 1), and the accepted field's pay kept for the
+// record. One run of the platform's source serves the whole outcome once the forced-loss number is drawn.
+class SkarvelRules::OwnSteps {
+public:
+    OwnSteps(const SkarvelRules& rules, GameProperties& game, int denomination)
+        : _rules(rules), _game(game), _denomination(denomination), _series(game.freeGames != 0),
+          _lines(game.lines), _symbols(rules.strip().data()),
+          _reach((_series ? FULL_STRIP_TOP : BASE_STRIP_TOP) + 1), _already(_series ? game.paid() : 0) {}
+
+    std::int64_t candidateValue() {
+        drawField(numbers(), _reach);
+        _win = _rules.linesPayOf(_field.data(), _lines) +
+               _rules._runPays[static_cast<std::size_t>(_run)] * _lines;
+        const std::int64_t value =
+            (_already + static_cast<std::int64_t>(_game.betPerLine) * _win) * _denomination;
+        return _series && _beetle ? 2 * value : value;
+    }
+
+    void drawLosing() {
+        Common::PlainRun& plain = numbers();
+        const int allLines = _rules.allLines();
+        // In a series each losing field that shows the beetle is dropped and the search starts again.
+        const int searches = _series ? MAX_NULL_FIELD_DRAWS : 1;
+        for (int search = 0; search < searches; ++search) {
+            bool found = false;
+            for (int attempt = 0; attempt < MAX_NULL_FIELD_DRAWS && !found; ++attempt) {
+                drawField(plain, BASE_STRIP_TOP + 1);
+                found = _rules._runPays[static_cast<std::size_t>(_run)] == 0 &&
+                        _rules.linesPayOf(_field.data(), allLines) == 0;
+            }
+            if (!found) {
+                _rules.noLosingField();
+            }
+            if (!_series || !_beetle) {
+                // Pays are never negative, so a field that pays nothing on every line pays nothing on the
+                // lines played either.
+                _win = 0;
+                return;
+            }
+        }
+        _rules.noLosingFieldWithoutBeetle();
+    }
+
+    void commit() {
+        // The run ends here: the record's save handler may draw from the source.
+        _numbers.reset();
+        _game.slots.assign(_field.begin(), _field.end());
+        const int win = _win * _game.betPerLine;
+        if (!_series) {
+            _game.setPaid(win);
+            _game.freeGames = _run >= 3 ? _rules.tables().freeGames : 0;
+            return;
+        }
+        const int total = _game.paid() + win;
+        _game.setPaid(_beetle ? 2 * total : total);
+    }
+
+private:
+    // The run starts with the first draw after the forced-loss number, which is drawn outside it.
+    Common::PlainRun& numbers() {
+        if (!_numbers) {
+            _numbers.emplace();
+        }
+        return *_numbers;
+    }
+
+    void drawField(Common::PlainRun& plain, int reach) {
+        _run = 0;
+        for (int reel = 0; reel < REELS; ++reel) {
+            Column drawn{};
+            if (reel == MIDDLE_REEL) {
+                drawn[0] = _symbols[plain.below(reach)];
+                do {
+                    drawn[1] = _symbols[plain.below(reach)];
+                } while (drawn[1] == drawn[0]);
+                do {
+                    drawn[2] = _symbols[plain.below(reach)];
+                } while (drawn[2] == drawn[0] || drawn[2] == drawn[1]);
+                _beetle = drawn[0] == BEETLE || drawn[1] == BEETLE || drawn[2] == BEETLE;
+            } else {
+                do {
+                    drawn[0] = _symbols[plain.below(reach)];
+                } while (drawn[0] == BEETLE);
+                do {
+                    drawn[1] = _symbols[plain.below(reach)];
+                } while (drawn[1] == BEETLE || drawn[1] == drawn[0]);
+                do {
+                    drawn[2] = _symbols[plain.below(reach)];
+                } while (drawn[2] == BEETLE || drawn[2] == drawn[0] || drawn[2] == drawn[1]);
+            }
+            if (_run == reel && (drawn[0] == SCATTER || drawn[1] == SCATTER || drawn[2] == SCATTER)) {
+                ++_run;
+            }
+            const Column column = shuffleWith(plain, drawn);
+            std::copy(column.begin(), column.end(), _field.begin() + reel * ROWS);
+        }
+    }
+
+    const SkarvelRules& _rules;
+    GameProperties& _game;
+    int _denomination;
+    bool _series;
+    int _lines;
+    const int* _symbols;
+    int _reach;
+    int _already;
+    std::optional<Common::PlainRun> _numbers;
+    // Of the field last drawn: its cells, its scatter run, whether it shows the beetle, and its pay.
+    std::array<int, REELS * ROWS> _field{};
+    int _run = 0;
+    bool _beetle = false;
+    int _win = 0;
+};
+
+bool SkarvelRules::decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
+                                    Outcome& outcome) const {
+    // A negative line count is left to the steps, which the loop's line reads would not follow.
+    if (game.lines < 0) {
+        return false;
+    }
+    ensureLinePrefixes();
+    OwnSteps steps(*this, game, denomination);
+    outcome = decideWith(steps, game, percentage, maxWin);
+    return true;
 }

@@ -5,11 +5,14 @@
 
 #include "games/template/SlotRules.h"
 
+#include <array>
+
 class SkarvelRules final : public SlotRules {
 public:
     static constexpr int WILD = 8;
     static constexpr int SCATTER = 9;
     static constexpr int BEETLE = 10;
+    static constexpr int REELS = 5;
     static constexpr int MIDDLE_REEL = 2;
     static constexpr int BASE_STRIP_TOP = 125;
     static constexpr int FULL_STRIP_TOP = 129;
@@ -33,6 +36,17 @@ public:
     void applyWin(GameProperties& game, const Field& result) const override;
     void awardFreeGames(GameProperties& game, const Field& result) const override;
 
+protected:
+    // The same outcome as the steps above, drawn and valued in one loop over cell arrays.
+    bool decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
+                          Outcome& outcome) const override;
+
 private:
+    class OwnSteps;
+
     SkarvelRules();
+    [[noreturn]] void noLosingFieldWithoutBeetle() const;
+
+    // The scatter's pay in total bets per scatter run of 0 to REELS reels.
+    std::array<int, REELS + 1> _runPays{};
 };

@@ -3,6 +3,7 @@
 // spent budget that never pays beyond it.
 #include "games/feature_bonus/SkarvelRules.h"
 #include "games/feature_bonus/SkarvelProperties.h"
+#include "games/template/ScriptedRuntime.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
 #include "shell/Common.h"
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,15 +43,6 @@ protected:
     vx::SystemRandom random{12};
     vx::Runtime runtime;
 };
-
-// A field from its five columns, rows 0 to 2 each.
-Field fieldOf(std::initializer_list<std::array<int, 3>> columns) {
-    Field field;
-    for (const auto& column : columns) {
-        field.insert(field.end(), column.begin(), column.end());
-    }
-    return field;
-}
 
 TEST(SkarvelLines, TheWildTakesTheRunsSymbolAtFaceValueAndTheLongerPrefixWinsATie) {
     struct Case {
@@ -176,6 +171,85 @@ TEST_F(SkarvelRulesTest, AtASpentBudgetTheFallbackOfAFreeSpinHoldsNoBeetle) {
         EXPECT_FALSE(SkarvelRules::hasBeetle(record.slots)) << "spin " << spin;
         ASSERT_EQ(record.paid(), 200) << "nothing doubled beyond the budget";
     }
+}
+
+struct DecidedSpin {
+    bool freeSpin = false;
+    Field slots;
+    int paid = 0;
+    int freeGames = 0;
+    bool forcedLoss = false;
+    int candidates = 0;
+    bool budgetRefused = false;
+    int topSlot = -1;
+    bool operator==(const DecidedSpin&) const = default;
+};
+
+void PrintTo(const DecidedSpin& spin, std::ostream* out) {
+    *out << (spin.freeSpin ? "free spin, slots" : "paid spin, slots");
+    for (const int symbol : spin.slots) {
+        *out << ' ' << symbol;
+    }
+    *out << ", paid " << spin.paid << ", free games " << spin.freeGames << ", forced loss " << spin.forcedLoss
+         << ", candidates " << spin.candidates << ", refused " << spin.budgetRefused << ", top slot "
+         << spin.topSlot;
+}
+
+struct PlayedSpins {
+    std::vector<DecidedSpin> spins;
+    std::size_t poolSize = 0;
+    double nextNumber = 0;
+};
+
+// Paid spins and free series at changing budgets, bets, lines and percentages, from one seeded source,
+// through the outcome's own loop or through its virtual steps alone.
+PlayedSpins playSpins(bool stepwise) {
+    SeededRuntime rt(29);
+    SkarvelProperties record([] {});
+    PlayedSpins played;
+    const std::array<double, 4> budgets{1e9, 400, 40, 0};
+    for (int i = 0; i < 600; ++i) {
+        record.betPerLine = 1 + i % 3;
+        record.lines = 1 + i % rules().allLines();
+        if (record.freeGames > 0 && ++record.freeGame > record.freeGames) {
+            record.freeGames = record.freeGame = 0;
+        }
+        // A series now and then, whatever the scatters drew, so that many free spins meet the beetle.
+        if (record.freeGames == 0 && i % 60 == 30) {
+            record.freeGames = 10;
+        }
+        // A free spin at a small budget draws every candidate, so most free spins have room.
+        const double budget =
+            record.freeGames > 0 && i % 8 != 0 ? 1e9 : budgets[static_cast<std::size_t>(i / 7 % 4)];
+        const double percentage = i % 2 == 0 ? 88 : 96;
+        const int denomination = i % 5 == 0 ? 1 : 10;
+        const bool freeSpin = record.freeGames > 0;
+        const SlotRules::Outcome outcome =
+            stepwise ? rules().decideOutcomeStepwise(record, percentage, budget, denomination)
+                     : rules().decideOutcome(record, percentage, budget, denomination);
+        played.spins.push_back({freeSpin, record.slots, record.paid(), record.freeGames, outcome.forcedLoss,
+                                outcome.candidates, outcome.budgetRefused, rules().topSlotIndex()});
+    }
+    played.poolSize = Common::randomPoolSize();
+    played.nextNumber = rt.random.next();
+    return played;
+}
+
+TEST(SkarvelOneLoop, DecidesAsTheVirtualStepsDoWithTheSameNumbers) {
+    const PlayedSpins expected = playSpins(true);
+    const PlayedSpins decided = playSpins(false);
+    ASSERT_EQ(decided.spins.size(), expected.spins.size());
+    int beetles = 0;
+    int refusedInSeries = 0;
+    for (std::size_t i = 0; i < decided.spins.size(); ++i) {
+        ASSERT_EQ(decided.spins[i], expected.spins[i]) << "spin " << i;
+        beetles += expected.spins[i].freeSpin && SkarvelRules::hasBeetle(expected.spins[i].slots) ? 1 : 0;
+        refusedInSeries += expected.spins[i].freeSpin && expected.spins[i].budgetRefused ? 1 : 0;
+    }
+    EXPECT_GT(beetles, 0) << "free spins met the beetle";
+    EXPECT_GT(refusedInSeries, 0) << "some free spins fell back to a losing field";
+    EXPECT_EQ(decided.poolSize, expected.poolSize);
+    EXPECT_EQ(decided.nextNumber, expected.nextNumber) << "both drew as many numbers";
 }
 
 } // namespace
