@@ -2,8 +2,11 @@
 #include "games/feature_bonus/TessaphinRules.h"
 
 #include "games/feature_bonus/TessaphinProperties.h"
+#include "games/template/SlotDraws.h"
 #include "shell/Common.h"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace {
@@ -94,6 +97,10 @@ SlotRules::Field TessaphinRules::getRandomNullSlots(int bonus) const {
             return field;
         }
     }
+    noLosingField();
+}
+
+void TessaphinRules::noLosingField() const {
     throw std::logic_error("Tessaphin: no losing field in " + std::to_string(MAX_NULL_FIELD_DRAWS) +
                            " draws");
 }
@@ -139,4 +146,185 @@ void TessaphinRules::awardFreeGames(GameProperties& game, const Field& result) c
         static_cast<TessaphinProperties&>(game).bonusSymbol = Common::randRange(0, LAST_BONUS_SYMBOL, true);
     }
     game.freeGames += award;
+}
+
+namespace {
+
+constexpr int REELS = 5;
+constexpr int CELLS = REELS * SlotRules::ROWS;
+// The prefix table of three cells stays within the cache up to this base.
+constexpr int MAX_BASE = 16;
+
+} // namespace
+
+bool TessaphinRules::flatTablesReady() const {
+    if (_flatState < 0) {
+        const Tables& t = tables();
+        int base = BOOK + 1;
+        for (const int symbol : strip()) {
+            base = std::max(base, symbol + 1);
+        }
+        bool fits = t.reels == REELS && t.bonusSlotIndex == BOOK && t.fieldBonusSlots.empty() &&
+                    base <= MAX_BASE && static_cast<int>(t.payTable.size()) >= base && allLines() >= 1;
+        for (const std::vector<int>& pays : t.payTable) {
+            fits = fits && pays.size() >= static_cast<std::size_t>(REELS);
+        }
+        for (const std::vector<int>& rows : t.payLines) {
+            fits = fits && rows.size() >= static_cast<std::size_t>(REELS);
+            for (int reel = 0; fits && reel < REELS; ++reel) {
+                fits =
+                    rows[static_cast<std::size_t>(reel)] >= 0 && rows[static_cast<std::size_t>(reel)] < ROWS;
+            }
+        }
+        _flatState = fits ? 1 : 0;
+        if (fits) {
+            _flat.base = base;
+            buildFlatTables();
+        }
+    }
+    return _flatState == 1;
+}
+
+void TessaphinRules::buildFlatTables() const {
+    const int base = _flat.base;
+    const int restCount = base * base;
+    _flat.prefixes.assign(static_cast<std::size_t>(base * base * base), {});
+    _flat.restPays.assign(static_cast<std::size_t>(restCount), 0);
+    // Every line valued once by the line rule itself, so the tables cannot differ from it.
+    std::vector<int> rest(static_cast<std::size_t>(restCount));
+    std::array<int, REELS> line{};
+    for (int prefix = 0; prefix < base * base * base; ++prefix) {
+        line[0] = prefix / (base * base);
+        line[1] = prefix / base % base;
+        line[2] = prefix % base;
+        for (int tail = 0; tail < restCount; ++tail) {
+            line[3] = tail / base;
+            line[4] = tail % base;
+            rest[static_cast<std::size_t>(tail)] = lineWin(line).pay;
+        }
+        LinePrefix& entry = _flat.prefixes[static_cast<std::size_t>(prefix)];
+        if (std::all_of(rest.begin(), rest.end(), [&](int pay) { return pay == rest[0]; })) {
+            entry = {rest[0], 0};
+            continue;
+        }
+        std::size_t row = 1;
+        const std::size_t rows = _flat.restPays.size() / static_cast<std::size_t>(restCount);
+        while (row < rows &&
+               !std::equal(rest.begin(), rest.end(),
+                           _flat.restPays.begin() + static_cast<std::ptrdiff_t>(row) * restCount)) {
+            ++row;
+        }
+        if (row == rows) {
+            _flat.restPays.insert(_flat.restPays.end(), rest.begin(), rest.end());
+        }
+        entry = {0, static_cast<int>(row) * restCount};
+    }
+    _flat.lineCells.clear();
+    for (const std::vector<int>& rows : tables().payLines) {
+        for (int reel = 0; reel < REELS; ++reel) {
+            _flat.lineCells.push_back(reel * ROWS + rows[static_cast<std::size_t>(reel)]);
+        }
+    }
+    _flat.scatterPays.assign(CELLS + 1, 0);
+    for (int books = 1; books <= CELLS; ++books) {
+        _flat.scatterPays[static_cast<std::size_t>(books)] = scatterPay(books, 1);
+    }
+    // One row per symbol of the pay table and a last one of zeros for no expanding symbol. A reel never
+    // shows a symbol twice, so a count above the reels is never read.
+    const std::vector<std::vector<int>>& payTable = tables().payTable;
+    _flat.expandingPays.assign((payTable.size() + 1) * (CELLS + 1), 0);
+    for (std::size_t symbol = 0; symbol < payTable.size(); ++symbol) {
+        for (int held = 1; held <= REELS; ++held) {
+            _flat.expandingPays[symbol * (CELLS + 1) + static_cast<std::size_t>(held)] =
+                payTable[symbol][static_cast<std::size_t>(held - 1)];
+        }
+    }
+}
+
+int TessaphinRules::flatWin(const int* cells, int lines, int bonus) const {
+    int books = 0;
+    int held = 0;
+    for (int i = 0; i < CELLS; ++i) {
+        books += cells[i] == BOOK ? 1 : 0;
+        held += cells[i] == bonus ? 1 : 0;
+    }
+    const std::size_t expandingRow =
+        bonus < 0 ? _flat.expandingPays.size() / (CELLS + 1) - 1 : static_cast<std::size_t>(bonus);
+    int win = _flat.scatterPays[static_cast<std::size_t>(books)] * lines +
+              _flat.expandingPays[expandingRow * (CELLS + 1) + static_cast<std::size_t>(held)] * lines;
+    const int base = _flat.base;
+    const int* lineCells = _flat.lineCells.data();
+    const LinePrefix* prefixes = _flat.prefixes.data();
+    const int* restPays = _flat.restPays.data();
+    const int played = std::min(lines, allLines());
+    for (int l = 0; l < played; ++l) {
+        const int* at = lineCells + l * REELS;
+        const LinePrefix& prefix = prefixes[(cells[at[0]] * base + cells[at[1]]) * base + cells[at[2]]];
+        win += prefix.pay + restPays[prefix.rest + cells[at[3]] * base + cells[at[4]]];
+    }
+    return win;
+}
+
+// The outcome's steps on one field on the stack, drawn by the template's draws and valued from the flat
+// tables, with the strip's reach and the expanding symbol read once.
+class TessaphinRules::OwnSteps {
+public:
+    OwnSteps(const TessaphinRules& rules, GameProperties& game, int denomination, int bonus)
+        : _rules(rules), _game(game), _denomination(denomination), _bonus(bonus), _lines(game.lines),
+          _reach(static_cast<int>(rules.strip().size()) - rules.stripCut(game.freeGames)) {}
+
+    std::int64_t candidateValue() {
+        if (_rules.tables().plainDraws) {
+            Common::PlainRun plain;
+            _rules.fieldWith(plain, _field.data(), _reach);
+        } else {
+            Common::PooledRun pooled;
+            _rules.fieldWith(pooled, _field.data(), _reach);
+        }
+        _win = _rules.flatWin(_field.data(), _lines, _bonus);
+        return valueInSeries(_game, static_cast<std::int64_t>(_game.betPerLine) * _win, _denomination);
+    }
+    void drawLosing() {
+        const int reach = static_cast<int>(_rules.strip().size()) - _rules.stripCut(0);
+        Common::PlainRun plain;
+        for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
+            _rules.fieldWith(plain, _field.data(), reach);
+            if (_rules.flatWin(_field.data(), _rules.allLines(), _bonus) == 0) {
+                // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer,
+                // and a scatter or expanding pay that is zero on them is a zero entry.
+                _win = 0;
+                return;
+            }
+        }
+        _rules.noLosingField();
+    }
+    void commit() {
+        _game.slots.assign(_field.begin(), _field.end());
+        const int win = _game.betPerLine * _win;
+        _game.setPaid(_game.freeGames != 0 ? _game.paid() + win : win);
+        _rules.awardFreeGames(_game, _game.slots);
+    }
+
+private:
+    const TessaphinRules& _rules;
+    GameProperties& _game;
+    int _denomination;
+    int _bonus;
+    int _lines;
+    int _reach;
+    int _win = 0;
+    // Every draw fills all the cells it values, so they need no clearing first.
+    std::array<int, CELLS> _field;
+};
+
+bool TessaphinRules::decideOwnOutcome(GameProperties& game, double percentage, double maxWin,
+                                      int denomination, Outcome& outcome) const {
+    const int bonus = bonusOf(game);
+    // A record whose lines or expanding symbol the tables do not cover takes the virtual steps.
+    if (!flatTablesReady() || game.lines < 0 || bonus >= static_cast<int>(tables().payTable.size())) {
+        return false;
+    }
+    OwnSteps steps(*this, game, denomination, bonus);
+    outcome = decideWith(steps, game, percentage, maxWin);
+    return true;
 }

@@ -6,7 +6,9 @@
 
 #include "games/template/SlotRules.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class TessaphinRules final : public SlotRules {
 public:
@@ -38,6 +40,37 @@ public:
     void applyWin(GameProperties& game, const Field& result) const override;
     void awardFreeGames(GameProperties& game, const Field& result) const override;
 
+protected:
+    bool decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
+                          Outcome& outcome) const override;
+
 private:
     TessaphinRules();
+
+    class OwnSteps;
+    // getWin of a drawn cell array from the flat tables; the cells come from the strip.
+    int flatWin(const int* cells, int lines, int bonus) const;
+    // Builds the flat tables on first use; false when the tables have a shape they do not hold.
+    bool flatTablesReady() const;
+    void buildFlatTables() const;
+    [[noreturn]] void noLosingField() const;
+
+    // A line's first three cells, as (c0 × base + c1) × base + c2: the pay when no later cell changes it,
+    // else 0 and the offset of the row of `restPays` that the last two cells index.
+    struct LinePrefix {
+        int pay = 0;
+        int rest = 0;
+    };
+    struct FlatTables {
+        int base = 0;
+        std::vector<LinePrefix> prefixes;
+        // Row 0 is all zeros, the rest of a line whose prefix already decides it; equal rows are kept once.
+        std::vector<int> restPays;
+        std::vector<int> lineCells;     // line × reels + reel: the line's cell on that reel
+        std::vector<int> scatterPays;   // per count of books, in total bets per line played
+        std::vector<int> expandingPays; // symbol × (cells + 1) + cells holding it, per line played
+    };
+    mutable FlatTables _flat;
+    // -1 before the first outcome, then whether the flat tables hold this game's tables.
+    mutable int _flatState = -1;
 };
