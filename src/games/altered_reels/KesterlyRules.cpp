@@ -1,14 +1,24 @@
-// Kesterly's tables and its stacked-wild column.
+// Kesterly's tables, its stacked-wild column and its outcome drawn in one loop.
 #include "games/altered_reels/KesterlyRules.h"
 
+#include "games/template/GameProperties.h"
+#include "games/template/SlotDraws.h"
 #include "shell/Common.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <utility>
 
 namespace {
 
 // Cells of the wild block: the drawn wild and the two that follow it in the column ring.
 constexpr int WILD_BLOCK = 3;
+constexpr std::size_t REELS = 5;
+constexpr std::size_t CELLS = REELS * SlotRules::ROWS;
+// The template's valuation of a cell array reads at most this many lines.
+constexpr int MAX_VALUED_LINES = 64;
 
 SlotRules::Tables kesterlyTables() {
     SlotRules::Tables t = SlotRules::referenceTables();
@@ -43,12 +53,16 @@ const KesterlyRules& KesterlyRules::instance() {
 
 KesterlyRules::KesterlyRules() : SlotRules("Kesterly", kesterlyTables(), StepsOf<KesterlyRules>{}) {}
 
-SlotRules::Column KesterlyRules::drawColumn(int, int freeGamesTotal, bool plain) const {
+template <class Numbers>
+[[gnu::always_inline]] inline SlotRules::Column KesterlyRules::blockColumnWith(Numbers& numbers,
+                                                                               int reach) const {
+    // The template's cell draws: each symbol drawn again while it repeats one before it.
+    const int* symbols = strip().data();
     Column drawn{};
     for (std::size_t i = 0; i < drawn.size(); ++i) {
-        drawn[i] = drawSlot(std::span<const int>(drawn.data(), i), freeGamesTotal, plain);
+        drawn[i] = stripSlot(numbers, symbols, std::span<const int>(drawn.data(), i), reach);
     }
-    if (Common::randRange(0, 1, plain) == 1) {
+    if (numbers.below(2) == 1) {
         std::reverse(drawn.begin(), drawn.end());
     }
     const int wild = tables().wildSlotIndex;
@@ -62,10 +76,98 @@ SlotRules::Column KesterlyRules::drawColumn(int, int freeGamesTotal, bool plain)
             }
         }
     }
-    const auto start = static_cast<std::size_t>(Common::randRange(0, static_cast<int>(length) - 1, plain));
+    const auto start = static_cast<std::size_t>(numbers.below(static_cast<int>(length)));
     Column column{};
     for (std::size_t row = 0; row < column.size(); ++row) {
-        column[row] = ring[(row + start) % length];
+        // The start is below the length, so one subtraction wraps the ring.
+        const std::size_t at = row + start;
+        column[row] = ring[at >= length ? at - length : at];
     }
     return column;
+}
+
+template <class Numbers>
+[[gnu::always_inline]] inline void KesterlyRules::blockFieldWith(Numbers& numbers, int* cells,
+                                                                 int reach) const {
+    for (std::size_t reel = 0; reel < REELS; ++reel) {
+        const Column column = blockColumnWith(numbers, reach);
+        std::copy(column.begin(), column.end(), cells + reel * ROWS);
+    }
+}
+
+SlotRules::Column KesterlyRules::drawColumn(int, int freeGamesTotal, bool plain) const {
+    const int reach = static_cast<int>(strip().size()) - stripCut(freeGamesTotal);
+    if (plain) {
+        Common::PlainRun numbers;
+        return blockColumnWith(numbers, reach);
+    }
+    Common::PooledRun numbers;
+    return blockColumnWith(numbers, reach);
+}
+
+// The outcome's steps on one field on the stack: the strip's reach and the free spin's multiplier read once,
+// and each field valued once, by the template's line rule (the scatter is never wild here).
+class KesterlyRules::OwnSteps {
+public:
+    OwnSteps(const KesterlyRules& rules, GameProperties& game, int denomination)
+        : _rules(rules), _game(game), _denomination(denomination), _freeSpin(game.freeGames != 0),
+          _lines(game.lines), _multi(_freeSpin ? rules.freeSpinMulti(game) : 1),
+          _reach(static_cast<int>(rules.strip().size()) - rules.stripCut(game.freeGames)) {}
+
+    std::int64_t candidateValue() {
+        if (_rules.tables().plainDraws) {
+            Common::PlainRun plain;
+            _rules.blockFieldWith(plain, _field.data(), _reach);
+        } else {
+            Common::PooledRun pooled;
+            _rules.blockFieldWith(pooled, _field.data(), _reach);
+        }
+        _win = _rules.fieldWinOf(_field, _lines);
+        const std::int64_t multi = _multi;
+        return valueInSeries(_game, multi * _game.betPerLine * _win, _denomination);
+    }
+    void drawLosing() {
+        const int reach = static_cast<int>(_rules.strip().size()) - _rules.stripCut(0);
+        Common::PlainRun plain;
+        for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
+            _rules.blockFieldWith(plain, _field.data(), reach);
+            if (_rules.fieldWinOf(_field, _rules.allLines()) == 0) {
+                // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer.
+                _win = _lines < 1 || _rules.allLines() < 1 ? _rules.fieldWinOf(_field, _lines) : 0;
+                return;
+            }
+        }
+        _rules.noLosingField();
+    }
+    void commit() {
+        _game.slots.assign(_field.begin(), _field.end());
+        const int win = _win * _game.betPerLine;
+        _game.setPaid(_freeSpin ? _game.paid() + _multi * win : win);
+        _rules.awardFreeGames(_game, _game.slots);
+    }
+
+private:
+    const KesterlyRules& _rules;
+    GameProperties& _game;
+    int _denomination;
+    bool _freeSpin;
+    int _lines;
+    int _multi;
+    int _reach;
+    int _win = 0;
+    // Every draw fills every cell, so the field needs no clearing first.
+    std::array<int, CELLS> _field;
+};
+
+bool KesterlyRules::decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
+                                     Outcome& outcome) const {
+    if (reels() != static_cast<int>(REELS) || allLines() > MAX_VALUED_LINES ||
+        tables().bonusWildInFreeGames) {
+        return false;
+    }
+    ensureLinePrefixes();
+    prepareOutcome(game);
+    OwnSteps steps(*this, game, denomination);
+    outcome = decideWith(steps, game, percentage, maxWin);
+    return true;
 }

@@ -16,4 +16,12 @@ public:
 
 private:
     KesterlyRules();
+
+    class OwnSteps;
+    // The whole outcome in one loop over cell arrays, drawing as the steps above do, number for number.
+    bool decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
+                          Outcome& outcome) const override;
+    // drawColumn's draw from the strip's first `reach` entries.
+    template <class Numbers> Column blockColumnWith(Numbers& numbers, int reach) const;
+    template <class Numbers> void blockFieldWith(Numbers& numbers, int* cells, int reach) const;
 };

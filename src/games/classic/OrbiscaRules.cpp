@@ -1,5 +1,13 @@
-// Orbisca's tables and its best-run line value.
+// Orbisca's tables, its best-run line value and its outcome drawn in one loop.
 #include "games/classic/OrbiscaRules.h"
+
+#include "games/template/GameProperties.h"
+#include "games/template/SlotDraws.h"
+#include "shell/Common.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
 
 const std::array<std::vector<int>, 6> OrbiscaRules::paidSlots{{
     {0, 1, 2},
@@ -16,6 +24,11 @@ const OrbiscaRules& OrbiscaRules::instance() {
 }
 
 namespace {
+
+constexpr std::size_t REELS = 5;
+constexpr std::size_t CELLS = REELS * SlotRules::ROWS;
+// Entries of the table of line pays: every line of five symbols below 8 fits.
+constexpr std::size_t MAX_LINE_PAYS = std::size_t{1} << 15;
 
 SlotRules::Tables orbiscaTables() {
     SlotRules::Tables t;
@@ -71,4 +84,150 @@ SlotRules::LineWin OrbiscaRules::lineWin(std::span<const int> line) const {
         }
     }
     return best;
+}
+
+bool OrbiscaRules::ensureLinePays() const {
+    if (_linePaysFit < 0) {
+        const Tables& t = tables();
+        const std::vector<int>& symbols = strip();
+        const int base = symbols.empty() ? 0 : *std::max_element(symbols.begin(), symbols.end()) + 1;
+        int shift = 0;
+        while ((1 << shift) < base) {
+            ++shift;
+        }
+        bool fits = reels() == static_cast<int>(REELS) && !symbols.empty() && symbols.front() >= 0 &&
+                    (std::size_t{1} << (shift * static_cast<int>(REELS))) <= MAX_LINE_PAYS &&
+                    t.payTable.size() >= static_cast<std::size_t>(base) && !t.bonusWildInFreeGames &&
+                    t.bonusSlotIndex == scatterSlotIndex &&
+                    static_cast<std::size_t>(t.bonusSlotIndex) < t.payTable.size() &&
+                    t.fieldBonusSlots.empty();
+        for (std::size_t symbol = 0; fits && symbol < t.payTable.size(); ++symbol) {
+            for (const int pay : t.payTable[symbol]) {
+                fits = fits && pay >= 0 && pay <= std::numeric_limits<std::uint16_t>::max();
+            }
+            fits = fits && t.payTable[symbol].size() >= REELS;
+        }
+        for (const std::vector<int>& rows : t.payLines) {
+            fits = fits && rows.size() >= REELS;
+        }
+        _linePays.base = base;
+        _linePays.shift = shift;
+        _linePaysFit = fits ? 1 : 0;
+        if (fits) {
+            buildLinePays();
+        }
+    }
+    return _linePaysFit == 1;
+}
+
+void OrbiscaRules::buildLinePays() const {
+    const int shift = _linePays.shift;
+    const int base = _linePays.base;
+    const int mask = (1 << shift) - 1;
+    _linePays.pays.assign(std::size_t{1} << (shift * static_cast<int>(REELS)), 0);
+    std::array<int, REELS> line{};
+    for (std::size_t index = 0; index < _linePays.pays.size(); ++index) {
+        bool drawable = true;
+        for (std::size_t reel = 0; reel < REELS; ++reel) {
+            line[reel] = static_cast<int>(index >> (shift * static_cast<int>(REELS - 1 - reel))) & mask;
+            drawable = drawable && line[reel] < base;
+        }
+        if (drawable) {
+            _linePays.pays[index] = static_cast<std::uint16_t>(lineWin(line).pay);
+        }
+    }
+    _linePays.cells.clear();
+    for (const std::vector<int>& rows : tables().payLines) {
+        for (std::size_t reel = 0; reel < REELS; ++reel) {
+            _linePays.cells.push_back(static_cast<int>(reel) * ROWS + rows[reel]);
+        }
+    }
+    _linePays.scatterPays.assign(CELLS + 1, 0);
+    for (std::size_t scatters = 1; scatters <= CELLS; ++scatters) {
+        _linePays.scatterPays[scatters] = scatterPay(static_cast<int>(scatters), 1);
+    }
+}
+
+[[gnu::always_inline]] inline int OrbiscaRules::fieldPayOf(std::span<const int> cells, int lines) const {
+    const auto played = static_cast<std::size_t>(std::clamp(lines, 0, allLines()));
+    const int shift = _linePays.shift;
+    const int* lineCells = _linePays.cells.data();
+    const std::uint16_t* pays = _linePays.pays.data();
+    int onLines = 0;
+    for (std::size_t l = 0; l < played; ++l) {
+        const int* at = lineCells + l * REELS;
+        int index = cells[static_cast<std::size_t>(at[0])];
+        for (std::size_t reel = 1; reel < REELS; ++reel) {
+            index = (index << shift) | cells[static_cast<std::size_t>(at[reel])];
+        }
+        onLines += pays[index];
+    }
+    std::size_t scatters = 0;
+    for (const int symbol : cells) {
+        scatters += symbol == scatterSlotIndex ? 1 : 0;
+    }
+    return _linePays.scatterPays[scatters] * lines + onLines;
+}
+
+// The outcome's steps on one field on the stack, drawn by the template's steps on cell arrays and each
+// valued once.
+class OrbiscaRules::OwnSteps {
+public:
+    OwnSteps(const OrbiscaRules& rules, GameProperties& game, int denomination)
+        : _rules(rules), _game(game), _denomination(denomination), _freeSpin(game.freeGames != 0),
+          _lines(game.lines), _multi(_freeSpin ? rules.freeSpinMulti(game) : 1) {}
+
+    std::int64_t candidateValue() {
+        // Favoured columns draw from the whole strip, so the series total cuts nothing.
+        if (_rules.tables().plainDraws) {
+            Common::PlainRun plain;
+            _rules.fieldWith(plain, _field.data(), 0);
+        } else {
+            Common::PooledRun pooled;
+            _rules.fieldWith(pooled, _field.data(), 0);
+        }
+        _win = _rules.fieldPayOf(_field, _lines);
+        const std::int64_t multi = _multi;
+        return valueInSeries(_game, multi * _game.betPerLine * _win, _denomination);
+    }
+    void drawLosing() {
+        Common::PlainRun plain;
+        for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
+            _rules.fieldWith(plain, _field.data(), 0);
+            if (_rules.fieldPayOf(_field, _rules.allLines()) == 0) {
+                // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer.
+                _win = _lines < 1 || _rules.allLines() < 1 ? _rules.fieldPayOf(_field, _lines) : 0;
+                return;
+            }
+        }
+        _rules.noLosingField();
+    }
+    void commit() {
+        _game.slots.assign(_field.begin(), _field.end());
+        const int win = _win * _game.betPerLine;
+        _game.setPaid(_freeSpin ? _game.paid() + _multi * win : win);
+        _rules.awardFreeGames(_game, _game.slots);
+    }
+
+private:
+    const OrbiscaRules& _rules;
+    GameProperties& _game;
+    int _denomination;
+    bool _freeSpin;
+    int _lines;
+    int _multi;
+    int _win = 0;
+    // Every draw fills every cell, so the field needs no clearing first.
+    std::array<int, CELLS> _field;
+};
+
+bool OrbiscaRules::decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
+                                    Outcome& outcome) const {
+    if (!hasFavouredColumns() || !ensureLinePays()) {
+        return false;
+    }
+    prepareOutcome(game);
+    OwnSteps steps(*this, game, denomination);
+    outcome = decideWith(steps, game, percentage, maxWin);
+    return true;
 }

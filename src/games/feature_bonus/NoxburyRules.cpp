@@ -1,15 +1,25 @@
 // Noxbury's tables, strip, draws, line and field valuation, walking figures and chests.
 #include "games/feature_bonus/NoxburyRules.h"
 
+#include "games/template/SlotDraws.h"
 #include "shell/Common.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 namespace {
 
 constexpr int ROWS = SlotRules::ROWS;
+constexpr int REELS = 5;
+constexpr int CELLS = REELS * ROWS;
+constexpr int SYMBOLS = 12;
+constexpr int ENDINGS = SYMBOLS * SYMBOLS; // the symbols of a line's reels 4 and 5
 const std::vector<int> WEIGHTS{20, 20, 20, 14, 14, 10, 9, 6, 6, 5, 2, 10};
 const std::vector<int> CHEST_WEIGHTS{7, 7, 7, 5, 5, 5, 3, 3, 3, 2, 2, 2, 1, 1, 1};
 
@@ -116,6 +126,10 @@ SlotRules::Field NoxburyRules::getRandomNullSlots(const std::optional<Figures>& 
             return field;
         }
     }
+    noLosingFieldFound();
+}
+
+void NoxburyRules::noLosingFieldFound() {
     throw std::logic_error("Noxbury: no losing field in " + std::to_string(MAX_NULL_FIELD_DRAWS) + " draws");
 }
 
@@ -337,4 +351,308 @@ void NoxburyRules::applyWin(GameProperties& game, const Field& result) const {
 
 int NoxburyRules::freeGamesAward(const Field& result) const {
     return hasShipAndIsland(result) ? FREE_GAMES : 0;
+}
+
+void NoxburyRules::buildLineTables() const {
+    _lineTablesBuilt = 0;
+    if (reels() != REELS || static_cast<int>(_strip.size()) < BASE_ENTRIES + LEFT_BONUS + ADD_LEFT_BONUS) {
+        return;
+    }
+    for (const int symbol : _strip) {
+        if (symbol < 0 || symbol >= SYMBOLS) {
+            return;
+        }
+    }
+    // Every ending of every prefix valued by the line rule itself, so the tables say what it says.
+    std::map<std::vector<std::uint16_t>, int> states;
+    std::vector<std::uint16_t> pays(ENDINGS);
+    _lineHeads.assign(static_cast<std::size_t>(SYMBOLS * ENDINGS), 0);
+    _lineTails.clear();
+    std::array<int, REELS> line{};
+    for (int prefix = 0; prefix < SYMBOLS * ENDINGS; ++prefix) {
+        line = {prefix / ENDINGS, prefix / SYMBOLS % SYMBOLS, prefix % SYMBOLS, 0, 0};
+        for (int ending = 0; ending < ENDINGS; ++ending) {
+            line[3] = ending / SYMBOLS;
+            line[4] = ending % SYMBOLS;
+            const int pay = getLineWin(line).pay;
+            if (pay < 0 || pay > std::numeric_limits<std::uint16_t>::max()) {
+                return;
+            }
+            pays[static_cast<std::size_t>(ending)] = static_cast<std::uint16_t>(pay);
+        }
+        const auto [state, added] = states.emplace(pays, static_cast<int>(states.size()));
+        if (state->second > std::numeric_limits<std::uint8_t>::max()) {
+            return;
+        }
+        if (added) {
+            _lineTails.insert(_lineTails.end(), pays.begin(), pays.end());
+        }
+        _lineHeads[static_cast<std::size_t>(prefix)] = static_cast<std::uint8_t>(state->second);
+    }
+    _lineCells.clear();
+    for (const std::vector<int>& rows : tables().payLines) {
+        for (int reel = 0; reel < REELS; ++reel) {
+            const int row = reel < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(reel)] : -1;
+            if (row < 0 || row >= ROWS) {
+                return;
+            }
+            _lineCells.push_back(reel * ROWS + row);
+        }
+    }
+    _lineTablesBuilt = 1;
+}
+
+bool NoxburyRules::lineTablesReady() const {
+    if (_lineTablesBuilt < 0) {
+        buildLineTables();
+    }
+    return _lineTablesBuilt == 1;
+}
+
+bool NoxburyRules::fitsOwnOutcome(const NoxburyProperties& record) const {
+    for (const int row : record.cordwicks) {
+        if (row < -1 || row >= ROWS) {
+            return false;
+        }
+    }
+    return record.freeGames == 0 || static_cast<int>(record.slots.size()) == cells();
+}
+
+// The outcome's steps on one field of the stack: every cell drawn with the reel's reach and exclusions read
+// once per outcome, the lines valued from the flat tables, the accepted candidate's pay and chests kept
+// from its valuation.
+class NoxburyRules::OwnSteps {
+public:
+    OwnSteps(const NoxburyRules& rules, NoxburyProperties& record, int denomination)
+        : _rules(rules), _record(record), _denomination(denomination), _freeSpin(record.freeGames != 0),
+          _lines(record.lines), _betPerLine(record.betPerLine), _strip(rules._strip.data()) {
+        for (int reel = 0; reel < REELS; ++reel) {
+            const auto at = static_cast<std::size_t>(reel);
+            int extra = 0;
+            if (reel == 0) {
+                extra = _freeSpin ? LEFT_BONUS + ADD_LEFT_BONUS : LEFT_BONUS;
+            } else if (reel == LAST_REEL && _freeSpin) {
+                extra = ADD_RIGHT_BONUS;
+            }
+            _reach[at] = BASE_ENTRIES + extra;
+            const bool middle = reel > 0 && reel < LAST_REEL;
+            _rejected[at] = (middle ? 1u << BONUS : 0u) | (_freeSpin ? 0u : 1u << SHARK);
+            _figureRow[at] = _freeSpin && reel > 0 ? record.cordwicks[at - 1] : -1;
+        }
+        const std::vector<std::vector<int>>& payTable = rules.tables().payTable;
+        const std::vector<int>& scatterRow = payTable[SCATTER];
+        for (int count = 1; count <= CELLS; ++count) {
+            _scatterPays[static_cast<std::size_t>(count)] =
+                scatterRow[static_cast<std::size_t>(std::min(count, REELS) - 1)];
+        }
+        _pairPay = payTable[BONUS][1];
+    }
+
+    std::int64_t candidateValue() {
+        if (_rules.tables().plainDraws) {
+            Common::PlainRun plain;
+            drawCandidate(plain);
+        } else {
+            Common::PooledRun pooled;
+            drawCandidate(pooled);
+        }
+        std::int64_t value = static_cast<std::int64_t>(_betPerLine) * _win;
+        if (_freeSpin) {
+            value += _record.paid();
+            for (int i = 0; i < _chestCount; ++i) {
+                value += chestWin(_chests[static_cast<std::size_t>(i)], _lines, _betPerLine);
+            }
+        }
+        return value * _denomination;
+    }
+
+    void drawLosing() {
+        Common::PlainRun plain;
+        for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
+            drawField(plain);
+            // A free spin's chests are drawn, and so take their numbers, only for a field that pays nothing.
+            if (winOf(_rules.allLines()) == 0 && (!_freeSpin || drawChests(plain) == 0)) {
+                // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer.
+                _win = 0;
+                _chestCount = 0;
+                return;
+            }
+        }
+        noLosingFieldFound();
+    }
+
+    void commit() {
+        _record.slots.assign(_cells.begin(), _cells.end());
+        // The rules keep the taken candidate's chests as their own steps do.
+        std::vector<Chest>& kept = _rules._candidateChests;
+        kept.assign(_chests.begin(), _chests.begin() + _chestCount);
+        int win = _win * _betPerLine;
+        if (_freeSpin) {
+            _record.chests.assign(kept.begin(), kept.end());
+            for (const Chest& chest : kept) {
+                win += chestWin(chest, _lines, _betPerLine);
+            }
+        } else {
+            _record.chests.clear();
+        }
+        _record.setPaid(_freeSpin ? _record.paid() + win : win);
+        _record.freeGames += _bonuses == 2 ? FREE_GAMES : 0;
+    }
+
+private:
+    template <class Numbers> [[gnu::always_inline]] void drawCandidate(Numbers& numbers) {
+        drawField(numbers);
+        _win = winOf(_lines);
+        _chestCount = _freeSpin ? drawChests(numbers) : 0;
+    }
+
+    template <class Numbers>
+    [[gnu::always_inline]] static int cell(Numbers& numbers, const int* strip, int reach, unsigned refused) {
+        for (;;) {
+            const int symbol = strip[numbers.below(reach)];
+            if (((refused >> symbol) & 1u) == 0) {
+                return symbol;
+            }
+        }
+    }
+
+    template <class Numbers> [[gnu::always_inline]] void drawField(Numbers& numbers) {
+        const int* strip = _strip;
+        for (std::size_t reel = 0; reel < REELS; ++reel) {
+            const int reach = _reach[reel];
+            const unsigned rejected = _rejected[reel];
+            const int figureRow = _figureRow[reel];
+            for (;;) {
+                // Each number that gives a symbol the reel refuses or the column holds is drawn again.
+                Column drawn{};
+                drawn[0] = cell(numbers, strip, reach, rejected);
+                drawn[1] = cell(numbers, strip, reach, rejected | 1u << drawn[0]);
+                drawn[2] = cell(numbers, strip, reach, rejected | 1u << drawn[0] | 1u << drawn[1]);
+                const Column column = shuffleWith(numbers, drawn);
+                if (figureRow >= 0) {
+                    const int under = column[static_cast<std::size_t>(figureRow)];
+                    if (under == SCATTER || under == BONUS) {
+                        continue;
+                    }
+                }
+                std::copy(column.begin(), column.end(),
+                          _cells.begin() + static_cast<std::ptrdiff_t>(reel * ROWS));
+                break;
+            }
+        }
+    }
+
+    // The field's win in bets per line over the first `lines` lines, as getWin gives it.
+    [[gnu::always_inline]] int winOf(int lines) {
+        int scatters = 0;
+        int bonuses = 0;
+        for (const int symbol : _cells) {
+            scatters += symbol == SCATTER ? 1 : 0;
+            bonuses += symbol == BONUS ? 1 : 0;
+        }
+        _bonuses = bonuses;
+        int win = ((bonuses == 2 ? _pairPay : 0) + _scatterPays[static_cast<std::size_t>(scatters)]) * lines;
+        const int* cells = _cells.data();
+        std::array<int, CELLS> wild;
+        if (_freeSpin) {
+            // The ship and every uneaten figure stand as the wild on the lines.
+            wild = _cells;
+            for (std::size_t row = 0; row < ROWS; ++row) {
+                if (wild[row] == BONUS) {
+                    wild[row] = WILD;
+                }
+            }
+            for (std::size_t reel = 1; reel < REELS; ++reel) {
+                const int row = _figureRow[reel];
+                if (row >= 0 && wild[reel * ROWS + static_cast<std::size_t>(row)] != SHARK) {
+                    wild[reel * ROWS + static_cast<std::size_t>(row)] = WILD;
+                }
+            }
+            cells = wild.data();
+        }
+        const int played = std::min(lines, _rules.allLines());
+        const int* at = _rules._lineCells.data();
+        const std::uint8_t* heads = _rules._lineHeads.data();
+        const std::uint16_t* tails = _rules._lineTails.data();
+        for (int l = 0; l < played; ++l, at += REELS) {
+            const int state = heads[(cells[at[0]] * SYMBOLS + cells[at[1]]) * SYMBOLS + cells[at[2]]];
+            win += tails[state * ENDINGS + cells[at[3]] * SYMBOLS + cells[at[4]]];
+        }
+        return win;
+    }
+
+    // One multiplier drawn per chest beside the ship or an uneaten figure, collector by collector.
+    template <class Numbers> int drawChests(Numbers& numbers) {
+        const std::vector<int>& distribution = chestDistribution();
+        const std::vector<int>& multies = chestMulties();
+        const int picks = static_cast<int>(distribution.size());
+        int count = 0;
+        for (int c = 0; c < REELS; ++c) {
+            int row = -1;
+            if (c == 0) {
+                for (int r = 0; r < ROWS && row < 0; ++r) {
+                    row = _cells[static_cast<std::size_t>(r)] == BONUS ? r : -1;
+                }
+            } else {
+                const int figure = _figureRow[static_cast<std::size_t>(c)];
+                if (figure >= 0 && _cells[static_cast<std::size_t>(c * ROWS + figure)] != SHARK) {
+                    row = figure;
+                }
+            }
+            if (row < 0) {
+                continue;
+            }
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const int reel = c + dx;
+                    const int cellRow = row + dy;
+                    if (reel < 0 || reel >= REELS || cellRow < 0 || cellRow >= ROWS ||
+                        _cells[static_cast<std::size_t>(reel * ROWS + cellRow)] != CHEST) {
+                        continue;
+                    }
+                    const int pick = numbers.below(picks);
+                    const int multi =
+                        multies[static_cast<std::size_t>(distribution[static_cast<std::size_t>(pick)])];
+                    _chests[static_cast<std::size_t>(count++)] = {c, dx, dy, multi};
+                }
+            }
+        }
+        return count;
+    }
+
+    const NoxburyRules& _rules;
+    NoxburyProperties& _record;
+    int _denomination;
+    bool _freeSpin;
+    int _lines;
+    int _betPerLine;
+    const int* _strip;
+    std::array<int, REELS> _reach{};
+    std::array<unsigned, REELS> _rejected{};
+    std::array<int, REELS> _figureRow{};
+    std::array<int, CELLS + 1> _scatterPays{};
+    int _pairPay = 0;
+    int _win = 0;
+    int _bonuses = 0;
+    int _chestCount = 0;
+    // Every collector has at most nine cells around it.
+    std::array<Chest, REELS * 9> _chests{};
+    // Every draw fills the cells it values, so they need no clearing first.
+    std::array<int, CELLS> _cells;
+};
+
+bool NoxburyRules::decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
+                                    Outcome& outcome) const {
+    // The game's own record class only; any other takes the steps.
+    if (typeid(game) != typeid(NoxburyProperties) || !lineTablesReady()) {
+        return false;
+    }
+    auto& record = static_cast<NoxburyProperties&>(game);
+    if (!fitsOwnOutcome(record)) {
+        return false;
+    }
+    prepareOutcome(game);
+    OwnSteps steps(*this, record, denomination);
+    outcome = decideWith(steps, game, percentage, maxWin);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "games/feature_bonus/NoxburyProperties.h"
 #include "games/template/SlotRules.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -79,6 +80,18 @@ public:
 
 private:
     NoxburyRules();
+    // The same steps in one loop, on cells of the stack and the flat line tables below.
+    class OwnSteps;
+    bool decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
+                          Outcome& outcome) const override;
+    // Whether the line tables hold this game's line rule; built on first use.
+    bool lineTablesReady() const;
+    void buildLineTables() const;
+
+    // Whether the loop can take this record: figures on rows of the field, and a field to walk them on.
+    bool fitsOwnOutcome(const NoxburyProperties& record) const;
+    [[noreturn]] static void noLosingFieldFound();
+
     static const NoxburyProperties& recordOf(const GameProperties& game);
     // The figures of a free spin's record; none in a paid spin.
     static std::optional<Figures> figuresOf(const GameProperties& game);
@@ -86,4 +99,11 @@ private:
     std::vector<int> _strip;
     // The chests of the candidate valued last; the outcome keeps those of the one it takes.
     mutable std::vector<Chest> _candidateChests;
+    // A line's pay in two reads: its first three symbols give a state, which with the last two gives the
+    // pay. Prefixes that leave the same pays for every ending share a state, so the tables stay small.
+    mutable std::vector<std::uint8_t> _lineHeads;  // per symbol × 144 + symbol × 12 + symbol
+    mutable std::vector<std::uint16_t> _lineTails; // per state × 144 + symbol × 12 + symbol
+    mutable std::vector<int> _lineCells;           // the pay lines as cell indexes, line × 5 + reel
+    // −1 before the first outcome, then whether the tables could hold the line rule.
+    mutable int _lineTablesBuilt = -1;
 };

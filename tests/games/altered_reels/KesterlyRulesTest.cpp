@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -210,4 +212,79 @@ TEST(KesterlyRules, FreeSpinsPayFourTimesUnderTheBudgetAndRetrigger) {
     EXPECT_TRUE(rules().decideOutcome(record, 96, 4499, 10).budgetRefused);
     EXPECT_EQ(record.paid(), 450);
     EXPECT_EQ(record.freeGames, 40);
+}
+
+namespace {
+
+struct DecidedSpin {
+    SlotRules::Field slots;
+    int paid = 0;
+    int freeGames = 0;
+    bool forcedLoss = false;
+    int candidates = 0;
+    bool budgetRefused = false;
+    int topSlot = -1;
+    bool operator==(const DecidedSpin&) const = default;
+};
+
+struct PlayedSpins {
+    std::vector<DecidedSpin> spins;
+    std::size_t poolLeft = 0;
+    double nextPlain = 0;
+};
+
+// Paid spins and free series at changing budgets, bets, lines and percentages, from one seeded source,
+// then what the draws left of the pool and the source.
+PlayedSpins playSpins(bool stepwise, std::uint64_t seed, int denomination) {
+    SeededRuntime rt(seed);
+    TestRecord game;
+    PlayedSpins played;
+    const std::array<double, 4> budgets{1e9, 400, 40, 0};
+    for (int i = 0; i < 600; ++i) {
+        game.betPerLine = 1 + i % 3;
+        game.lines = 1 + i % rules().allLines();
+        if (game.freeGames > 0 && ++game.freeGame > game.freeGames) {
+            game.freeGames = game.freeGame = 0;
+        }
+        if (game.freeGames == 0 && i % 100 == 50) {
+            game.freeGames = rules().tables().freeGames;
+        }
+        const double budget =
+            game.freeGames > 0 && i % 8 != 0 ? 1e9 : budgets[static_cast<std::size_t>(i / 7 % 4)];
+        const double percentage = i % 2 == 0 ? 88 : 96;
+        const SlotRules::Outcome outcome =
+            stepwise ? rules().decideOutcomeStepwise(game, percentage, budget, denomination)
+                     : rules().decideOutcome(game, percentage, budget, denomination);
+        played.spins.push_back({game.slots, game.paid(), game.freeGames, outcome.forcedLoss,
+                                outcome.candidates, outcome.budgetRefused, rules().topSlotIndex()});
+    }
+    played.poolLeft = Common::randomPoolSize();
+    played.nextPlain = Common::rand(true);
+    return played;
+}
+
+} // namespace
+
+TEST(KesterlyRules, TheOutcomeDrawsAndDecidesAsTheVirtualStepsDoNumberForNumber) {
+    struct Case {
+        std::uint64_t seed;
+        int denomination;
+    };
+    for (const Case c : {Case{7, 10}, Case{23, 1}}) {
+        const PlayedSpins expected = playSpins(true, c.seed, c.denomination);
+        const PlayedSpins decided = playSpins(false, c.seed, c.denomination);
+        ASSERT_EQ(decided.spins.size(), expected.spins.size());
+        for (std::size_t i = 0; i < decided.spins.size(); ++i) {
+            ASSERT_EQ(decided.spins[i], expected.spins[i]) << "seed " << c.seed << ", spin " << i;
+        }
+        // Every kind of outcome was met: forced losses, refusals by the budget and free spins.
+        const auto met = [&](auto&& kind) {
+            return std::count_if(decided.spins.begin(), decided.spins.end(), kind);
+        };
+        EXPECT_GT(met([](const DecidedSpin& s) { return s.forcedLoss; }), 0) << c.seed;
+        EXPECT_GT(met([](const DecidedSpin& s) { return s.budgetRefused; }), 0) << c.seed;
+        EXPECT_GT(met([](const DecidedSpin& s) { return s.freeGames > 0 && s.paid > 0; }), 0) << c.seed;
+        EXPECT_EQ(decided.poolLeft, expected.poolLeft) << c.seed;
+        EXPECT_EQ(decided.nextPlain, expected.nextPlain) << c.seed;
+    }
 }

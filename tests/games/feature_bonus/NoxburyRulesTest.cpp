@@ -1,16 +1,22 @@
 // Noxbury's rules: lines whose wild never doubles, the ship-and-island pay and award, the figures as wilds
 // and their walk from spin to spin, the chests beside the ship and the figures, the reels' chances of the
-// ship, the island and the shark, losing fields, and the budget over a series that counts the chests.
+// ship, the island and the shark, losing fields, the budget over a series that counts the chests, and the
+// outcome's own loop against its steps.
 #include "games/feature_bonus/NoxburyRules.h"
 #include "games/feature_bonus/NoxburyProperties.h"
 #include "games/feature_bonus/NoxburySpins.h"
 #include "games/template/ScriptedRuntime.h"
+#include "shell/Common.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -283,6 +289,87 @@ TEST_F(NoxburyRulesTest, APaidSpinNeverPaysChestsAndAtNinetySixPerCentLosesOutri
     lose[0] = 1.0 / 3 + 1e-9;
     s.scriptPool(lose);
     EXPECT_FALSE(rules().decideOutcome(record, 96, 1e9, 10).forcedLoss);
+}
+
+// What one outcome left on the record and in the rules.
+struct DecidedSpin {
+    Field slots;
+    int paid = 0;
+    int freeGames = 0;
+    Figures figures{};
+    std::vector<Chest> chests;
+    int saves = 0;
+    bool forcedLoss = false;
+    int candidates = 0;
+    bool budgetRefused = false;
+    int topSlot = -1;
+    bool operator==(const DecidedSpin&) const = default;
+};
+
+void PrintTo(const DecidedSpin& d, std::ostream* os) {
+    *os << ::testing::PrintToString(d.slots) << " paid " << d.paid << ", free games " << d.freeGames
+        << ", figures " << ::testing::PrintToString(d.figures) << ", chests "
+        << ::testing::PrintToString(d.chests) << ", saves " << d.saves << ", forced loss " << d.forcedLoss
+        << ", candidates " << d.candidates << ", refused " << d.budgetRefused << ", top slot " << d.topSlot;
+}
+
+struct PlayedSpins {
+    std::vector<DecidedSpin> spins;
+    std::size_t poolLeft = 0;
+    double nextNumber = 0;
+};
+
+// Paid spins and free series at changing budgets, bets, lines and percentages, from one seeded source.
+template <class Decide> PlayedSpins playSpins(Decide&& decide) {
+    SeededRuntime rt(11);
+    int saves = 0;
+    NoxburyProperties record([&saves] { ++saves; });
+    PlayedSpins played;
+    const std::array<double, 4> budgets{1e9, 400, 40, 0};
+    for (int i = 0; i < 600; ++i) {
+        record.betPerLine = 1 + i % 3;
+        record.lines = 1 + i % 9;
+        if (record.freeGames > 0 && ++record.freeGame > record.freeGames) {
+            record.freeGames = record.freeGame = 0;
+            record.cordwicks = NoxburyProperties::NO_FIGURES;
+        }
+        // A series now and then, whatever the ship and the island drew.
+        if (record.freeGames == 0 && i % 60 == 30) {
+            record.freeGames = NoxburyRules::FREE_GAMES;
+        }
+        // Most free spins have room, so that their figures walk and their chests pay.
+        const double budget =
+            record.freeGames > 0 && i % 8 != 0 ? 1e9 : budgets[static_cast<std::size_t>(i / 7 % 4)];
+        const SlotRules::Outcome outcome = decide(record, i % 2 == 0 ? 88.0 : 96.0, budget);
+        played.spins.push_back({record.slots, record.paid(), record.freeGames, record.cordwicks,
+                                record.chests, saves, outcome.forcedLoss, outcome.candidates,
+                                outcome.budgetRefused, rules().topSlotIndex()});
+    }
+    played.poolLeft = Common::randomPoolSize();
+    played.nextNumber = rt.random.next();
+    return played;
+}
+
+TEST(NoxburyOutcome, TheOwnLoopDecidesAsTheStepsDoWithTheSameNumbers) {
+    const PlayedSpins expected = playSpins([](GameProperties& game, double percentage, double maxWin) {
+        return rules().decideOutcomeStepwise(game, percentage, maxWin, 10);
+    });
+    const PlayedSpins decided = playSpins([](GameProperties& game, double percentage, double maxWin) {
+        return rules().decideOutcome(game, percentage, maxWin, 10);
+    });
+    // The spins meet what the loop must match: figures walking, chests paid, losing free spins.
+    const auto seen = [&](auto&& shows) {
+        return std::count_if(expected.spins.begin(), expected.spins.end(), shows);
+    };
+    EXPECT_GT(seen([](const DecidedSpin& d) { return !d.chests.empty(); }), 0);
+    EXPECT_GT(seen([](const DecidedSpin& d) { return d.freeGames > 0 && d.budgetRefused; }), 0);
+    EXPECT_GT(seen([](const DecidedSpin& d) { return d.figures[3] >= 0; }), 0);
+    ASSERT_EQ(decided.spins.size(), expected.spins.size());
+    for (std::size_t i = 0; i < decided.spins.size(); ++i) {
+        ASSERT_EQ(decided.spins[i], expected.spins[i]) << "spin " << i;
+    }
+    EXPECT_EQ(decided.poolLeft, expected.poolLeft);
+    EXPECT_EQ(decided.nextNumber, expected.nextNumber);
 }
 
 } // namespace
