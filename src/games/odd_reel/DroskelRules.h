@@ -7,8 +7,11 @@
 #include "games/odd_reel/DroskelProperties.h"
 #include "games/template/SlotRules.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 class DroskelRules final : public SlotRules {
 public:
@@ -46,7 +49,7 @@ public:
     LineWin getLineWin(std::span<const int> line, const std::array<int, 5>* marks = nullptr) const;
     int getWin(const Field& field, int lines, const std::optional<Frames>& frames = std::nullopt) const;
     // Free games the field adds: 10 for three bonus symbols, 10 per caught frame.
-    int freeGamesWon(const Field& field, const std::optional<Frames>& frames) const;
+    int freeGamesWon(std::span<const int> field, const std::optional<Frames>& frames) const;
 
     // The template's steps, on this game's strip, frames and awards.
     int drawSlot(std::span<const int> exclude, int freeGamesTotal, bool plain) const override;
@@ -66,7 +69,23 @@ private:
     DroskelRules();
     bool isLosing(const Field& field, const std::optional<Frames>& frames) const;
     static const std::optional<Frames>& framesOf(const GameProperties& game);
+    // Reels whose frame holds the other sex on these cells.
+    static int caughtCount(const std::optional<Frames>& frames, std::span<const int> cells);
+
+    // The outcome in one loop: the same numbers and result as the steps above, on a field on the stack.
+    class OwnSteps;
+    bool decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
+                          Outcome& outcome) const override;
+    // Every line's plain reading by its five symbols, for the two readings of a framed spin.
+    void ensureLineTable() const;
 
     // 125 entries of the weights, then the extra man and woman.
     std::vector<int> _strip;
+    // Per reel, the symbols that its draws skip whatever the frames, as a bit set: the bonus symbol where
+    // the reel cannot hold it.
+    std::array<std::uint32_t, 5> _reelBars{};
+    // Built on the first framed outcome: the pay of every line of five symbols (the first reel's the highest
+    // digit in base BONUS + 1), and the pay lines as cell indexes, line × reels + reel.
+    mutable std::vector<int> _linePays;
+    mutable std::vector<int> _lineCells;
 };

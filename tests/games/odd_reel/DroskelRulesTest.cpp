@@ -3,6 +3,7 @@
 // losing field.
 #include "games/odd_reel/DroskelRules.h"
 #include "games/odd_reel/DroskelProperties.h"
+#include "games/template/ScriptedRuntime.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
 #include "shell/Common.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -189,6 +191,102 @@ TEST_F(DroskelRulesTest, FramesThatLeaveNoLosingFieldLapseForTheSpin) {
     EXPECT_EQ(record.paid(), 0);
     EXPECT_EQ(rules().getWin(record.slots, 9, record.bonusFrames), 0);
     EXPECT_EQ(record.freeGames, 10 + rules().freeGamesWon(record.slots, record.bonusFrames));
+}
+
+// What a decided spin leaves on the record and how it was reached.
+struct DecidedSpin {
+    Field slots;
+    int paid = 0;
+    int freeGames = 0;
+    std::optional<Frames> frames;
+    bool forcedLoss = false;
+    int candidates = 0;
+    bool budgetRefused = false;
+    int topSlot = -1;
+    bool operator==(const DecidedSpin&) const = default;
+};
+
+struct PlayedSpins {
+    std::vector<DecidedSpin> spins;
+    std::size_t poolLeft = 0;
+    double nextNumber = 0;
+    int lapses = 0; // free spins whose frames left no losing field
+};
+
+// The frames that a free spin's start leaves: each reel's man or woman of the field before.
+Frames framesLeftBy(const Field& slots) {
+    Frames frames{};
+    for (int reel = 0; reel < 5; ++reel) {
+        for (int row = 0; row < 3; ++row) {
+            const int symbol = slots[static_cast<std::size_t>(reel * 3 + row)];
+            if (symbol == M || symbol == F) {
+                frames[static_cast<std::size_t>(reel)] = symbol == F ? row + 1 : -(row + 1);
+            }
+        }
+    }
+    return frames;
+}
+
+// Paid spins and free series at changing budgets, bets and lines from one seeded source, each decided by
+// `decide`; then what is left of the pool and the source's next number.
+template <class Decide> PlayedSpins playSpins(Decide&& decide) {
+    SeededRuntime rt(5);
+    DroskelProperties game([] {});
+    PlayedSpins played;
+    const std::array<double, 4> budgets{1e9, 400, 40, 0};
+    const Frames noLosingField{-1, -1, 0, 0, 0};
+    for (int i = 0; i < 700; ++i) {
+        game.betPerLine = 1 + i % 3;
+        game.lines = 1 + i % 9;
+        if (game.freeGames > 0 && ++game.freeGame > game.freeGames) {
+            game.freeGames = game.freeGame = 0;
+            game.bonusFrames.reset();
+        }
+        if (game.freeGames == 0 && i % 100 == 50) {
+            game.freeGames = DroskelRules::FREE_GAMES;
+        }
+        if (game.freeGames > 0) {
+            game.bonusFrames = i % 8 == 0 && i % 3 == 0 ? noLosingField : framesLeftBy(game.slots);
+        }
+        // A free spin refused by a small budget draws every candidate, so most free spins have room.
+        const double budget =
+            game.freeGames > 0 && i % 8 != 0 ? 1e9 : budgets[static_cast<std::size_t>(i / 7 % 4)];
+        const bool framedAsNoLosing = game.bonusFrames == noLosingField;
+        const SlotRules::Outcome outcome = decide(game, i % 2 == 0 ? 88 : 96, budget);
+        played.lapses += framedAsNoLosing && game.bonusFrames == Frames{} ? 1 : 0;
+        played.spins.push_back({game.slots, game.paid(), game.freeGames, game.bonusFrames, outcome.forcedLoss,
+                                outcome.candidates, outcome.budgetRefused, rules().topSlotIndex()});
+    }
+    played.poolLeft = Common::randomPoolSize();
+    played.nextNumber = rt.random.next();
+    return played;
+}
+
+TEST(DroskelOutcome, DecidesInItsOwnLoopAsItsStepsDoWithTheSameNumbers) {
+    const PlayedSpins expected = playSpins([](GameProperties& game, double percentage, double maxWin) {
+        return rules().decideOutcomeStepwise(game, percentage, maxWin, 10);
+    });
+    const PlayedSpins decided = playSpins([](GameProperties& game, double percentage, double maxWin) {
+        return rules().decideOutcome(game, percentage, maxWin, 10);
+    });
+    ASSERT_EQ(decided.spins.size(), expected.spins.size());
+    int freeSpins = 0;
+    int forcedLosses = 0;
+    int refused = 0;
+    for (std::size_t i = 0; i < decided.spins.size(); ++i) {
+        ASSERT_EQ(decided.spins[i], expected.spins[i]) << "spin " << i;
+        freeSpins += expected.spins[i].frames ? 1 : 0;
+        forcedLosses += expected.spins[i].forcedLoss ? 1 : 0;
+        refused += expected.spins[i].budgetRefused ? 1 : 0;
+    }
+    EXPECT_EQ(decided.poolLeft, expected.poolLeft);
+    EXPECT_EQ(decided.nextNumber, expected.nextNumber);
+    EXPECT_EQ(decided.lapses, expected.lapses);
+    // The run meets every path: free spins with frames, forced losses, refusals and lapsed frames.
+    EXPECT_GT(freeSpins, 100);
+    EXPECT_GT(forcedLosses, 0);
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(expected.lapses, 0);
 }
 
 TEST(DroskelRecord, StartsOnALosingFieldWithoutFramesAndSavesOnlyOnAChangeOfPaid) {
