@@ -14,7 +14,7 @@
 namespace {
 
 // Cells of the wild block: the drawn wild and the two that follow it in the column ring.
-constexpr int WILD_BLOCK = 3;
+constexpr std::size_t WILD_BLOCK = 3;
 constexpr std::size_t REELS = 5;
 constexpr std::size_t CELLS = REELS * SlotRules::ROWS;
 // The template's valuation of a cell array reads at most this many lines.
@@ -59,29 +59,33 @@ template <class Numbers>
     // The template's cell draws: each symbol drawn again while it repeats one before it.
     const int* symbols = strip().data();
     Column drawn{};
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        drawn[i] = stripSlot(numbers, symbols, std::span<const int>(drawn.data(), i), reach);
-    }
+    drawn[0] = symbols[numbers.below(reach)];
+    do {
+        drawn[1] = symbols[numbers.below(reach)];
+    } while (drawn[1] == drawn[0]);
+    do {
+        drawn[2] = symbols[numbers.below(reach)];
+    } while (drawn[2] == drawn[0] || drawn[2] == drawn[1]);
     if (numbers.below(2) == 1) {
-        std::reverse(drawn.begin(), drawn.end());
+        std::swap(drawn[0], drawn[2]);
     }
-    const int wild = tables().wildSlotIndex;
-    std::array<int, ROWS + WILD_BLOCK - 1> ring{};
-    std::size_t length = 0;
-    for (const int symbol : drawn) {
-        ring[length++] = symbol;
-        if (symbol == wild) {
-            for (int part = 1; part < WILD_BLOCK; ++part) {
-                ring[length++] = wild;
-            }
-        }
+    // The ring: the drawn symbols with the wild, if one is drawn (at `wild`, else past the end), standing
+    // for a block.
+    const int wildSlot = tables().wildSlotIndex;
+    std::size_t wild = drawn.size();
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        wild = drawn[i] == wildSlot ? i : wild;
     }
+    const std::size_t length = wild < drawn.size() ? drawn.size() + WILD_BLOCK - 1 : drawn.size();
     const auto start = static_cast<std::size_t>(numbers.below(static_cast<int>(length)));
     Column column{};
     for (std::size_t row = 0; row < column.size(); ++row) {
         // The start is below the length, so one subtraction wraps the ring.
-        const std::size_t at = row + start;
-        column[row] = ring[at >= length ? at - length : at];
+        std::size_t at = row + start;
+        at = at >= length ? at - length : at;
+        column[row] = at < wild                ? drawn[at]
+                      : at < wild + WILD_BLOCK ? wildSlot
+                                               : drawn[at - (WILD_BLOCK - 1)];
     }
     return column;
 }

@@ -45,7 +45,14 @@ public:
                                 int denomination) const override;
     void applyWin(GameProperties& game, const Field& result) const override;
 
+protected:
+    // The outcome in one loop: the same numbers and result as the steps above, on cell arrays.
+    bool decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
+                          Outcome& outcome) const override;
+
 private:
+    class OwnSteps;
+
     LirabelRules();
     // The hearts drawn with `field` when it is the candidate drawn last, else none.
     const Hearts& heartsOf(const Field& field) const;

@@ -319,7 +319,7 @@ void readPrefixCodes(const int* cells, const int* lineCells, std::size_t reels, 
 } // namespace
 
 int SlotRules::linesPayOf(const int* cells, int lines) const {
-    const auto played = std::min(static_cast<std::size_t>(std::min(lines, allLines())), MAX_LINES);
+    const auto played = std::min(static_cast<std::size_t>(std::clamp(lines, 0, allLines())), MAX_LINES);
     const auto reelCount = static_cast<std::size_t>(_tables.reels);
     const auto length = static_cast<std::size_t>(_lines.length);
     std::array<int, MAX_LINES> codes;
@@ -468,7 +468,7 @@ int SlotRules::linesWin(const Field& field, int lines) const {
 
 template <class LineValue> int SlotRules::linesWinWith(const int* cells, int lines, LineValue&& value) const {
     int total = 0;
-    const auto played = static_cast<std::size_t>(std::min(lines, allLines()));
+    const auto played = static_cast<std::size_t>(std::clamp(lines, 0, allLines()));
     const auto reelCount = static_cast<std::size_t>(_tables.reels);
     std::array<int, MAX_REELS> cellsOfLine{};
     for (std::size_t l = 0; l < played; ++l) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -231,6 +232,78 @@ TEST(LirabelOutcome, AFreeSpinDrawsNoForcedLossNumberItsFirstNumbersAreItsField)
     scripted.scriptPool(numbers);
     rules().decideOutcome(record, 88, 1e9, 10);
     EXPECT_EQ(record.slots, QUIET);
+}
+
+// One decided spin, with what the steps would value the record's field at afterwards.
+struct DecidedSpin {
+    Field slots;
+    Hearts hearts = LirabelRules::NO_HEARTS;
+    int paid = 0;
+    int freeGames = 0;
+    bool forcedLoss = false;
+    int candidates = 0;
+    bool budgetRefused = false;
+    int topSlot = -1;
+    std::int64_t stepsValue = 0;
+    bool operator==(const DecidedSpin&) const = default;
+};
+
+struct PlayedSpins {
+    std::vector<DecidedSpin> spins;
+    std::size_t poolLeft = 0;
+    double nextNumber = 0;
+};
+
+// Paid spins and free series at changing budgets, bets, lines and percentages from one seeded source, each
+// decided by decideOutcome or through the virtual steps alone.
+PlayedSpins playSpins(bool stepwise) {
+    SeededRuntime seeded(1);
+    LirabelProperties record([] {});
+    PlayedSpins played;
+    const std::array<double, 4> budgets{1e9, 400, 40, 0};
+    const std::array<int, 5> lines{1, 3, 5, 7, 9};
+    for (int i = 0; i < 600; ++i) {
+        record.betPerLine = 1 + i % 3;
+        record.lines = lines[static_cast<std::size_t>(i % 5)];
+        if (record.freeGames > 0 && ++record.freeGame > record.freeGames) {
+            record.freeGames = record.freeGame = 0;
+        }
+        // A series now and then, whatever the scatters drew; half its spins have room for their hearts, and
+        // the others refuse every candidate once the series has won more than their budget.
+        if (record.freeGames == 0 && i % 100 == 50) {
+            record.freeGames = 8;
+        }
+        const double budget =
+            record.freeGames > 0 && i % 2 != 0 ? 1e9 : budgets[static_cast<std::size_t>(i / 7 % 4)];
+        const double percentage = i % 2 == 0 ? 88 : 96;
+        const SlotRules::Outcome outcome = stepwise
+                                               ? rules().decideOutcomeStepwise(record, percentage, budget, 10)
+                                               : rules().decideOutcome(record, percentage, budget, 10);
+        played.spins.push_back({record.slots, record.hearts, record.paid(), record.freeGames,
+                                outcome.forcedLoss, outcome.candidates, outcome.budgetRefused,
+                                rules().topSlotIndex(), rules().candidateValue(record, record.slots, 10)});
+    }
+    played.poolLeft = Common::randomPoolSize();
+    played.nextNumber = Common::rand();
+    return played;
+}
+
+TEST(LirabelOutcome, DecidesAsTheVirtualStepsDoWithTheSameNumbers) {
+    const PlayedSpins expected = playSpins(true);
+    const PlayedSpins decided = playSpins(false);
+    ASSERT_EQ(decided.spins.size(), expected.spins.size());
+    for (std::size_t i = 0; i < decided.spins.size(); ++i) {
+        ASSERT_EQ(decided.spins[i], expected.spins[i]) << "spin " << i;
+    }
+    EXPECT_EQ(decided.poolLeft, expected.poolLeft);
+    EXPECT_EQ(decided.nextNumber, expected.nextNumber);
+    // The run meets every path: hearts taken, forced losses, refused budgets and awards.
+    auto count = [&](auto&& met) { return std::count_if(expected.spins.begin(), expected.spins.end(), met); };
+    EXPECT_GT(count([](const DecidedSpin& s) { return s.hearts != LirabelRules::NO_HEARTS; }), 20);
+    EXPECT_GT(count([](const DecidedSpin& s) { return s.forcedLoss; }), 20);
+    EXPECT_GT(count([](const DecidedSpin& s) { return s.budgetRefused; }), 10);
+    EXPECT_GT(count([](const DecidedSpin& s) { return std::count(s.slots.begin(), s.slots.end(), S) >= 3; }),
+              0);
 }
 
 TEST(LirabelRecord, StartsOnALosingFieldOfAllNineLinesWithoutHearts) {

@@ -365,6 +365,8 @@ TEST(SlotRulesShape, ReelsLinesAndTheWildRuleAreParameters) {
     EXPECT_EQ(rules.lineWin(std::vector<int>{3, 0, 0}), (SlotRules::LineWin{5, 0, 3}));
     EXPECT_EQ(rules.lineWin(std::vector<int>{3, 3, 3}), (SlotRules::LineWin{100, 3, 3}));
     EXPECT_EQ(rules.fieldWin({2, 1, 0, 2, 3, 1, 2, 1, 3}, 3), 20 + 10);
+    // A line count below zero plays no line, and nothing is read past the lines.
+    EXPECT_EQ(rules.fieldWin({2, 1, 0, 2, 3, 1, 2, 1, 3}, -1), 0);
     for (int i = 0; i < 100; ++i) {
         const Field field = rules.drawNullSlots();
         ASSERT_EQ(field.size(), 9u);
