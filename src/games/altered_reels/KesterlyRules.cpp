@@ -109,60 +109,6 @@ SlotRules::Column KesterlyRules::drawColumn(int, int freeGamesTotal, bool plain)
     return blockColumnWith(numbers, reach);
 }
 
-// The outcome's steps on one field on the stack: the strip's reach and the free spin's multiplier read once,
-// and each field valued once, by the template's line rule (the scatter is never wild here).
-class KesterlyRules::OwnSteps {
-public:
-    OwnSteps(const KesterlyRules& rules, GameProperties& game, int denomination)
-        : _rules(rules), _game(game), _denomination(denomination), _freeSpin(game.freeGames != 0),
-          _lines(game.lines), _multi(_freeSpin ? rules.freeSpinMulti(game) : 1),
-          _reach(static_cast<int>(rules.strip().size()) - rules.stripCut(game.freeGames)) {}
-
-    std::int64_t candidateValue() {
-        if (_rules.tables().plainDraws) {
-            Common::PlainRun plain;
-            _rules.blockFieldWith(plain, _field.data(), _reach);
-        } else {
-            Common::PooledRun pooled;
-            _rules.blockFieldWith(pooled, _field.data(), _reach);
-        }
-        _win = _rules.fieldWinOf(_field, _lines);
-        const std::int64_t multi = _multi;
-        return valueInSeries(_game, multi * _game.betPerLine * _win, _denomination);
-    }
-    void drawLosing() {
-        const int reach = static_cast<int>(_rules.strip().size()) - _rules.stripCut(0);
-        Common::PlainRun plain;
-        for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
-            _rules.blockFieldWith(plain, _field.data(), reach);
-            if (_rules.fieldWinOf(_field, _rules.allLines()) == 0) {
-                // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer.
-                _win = _lines < 1 || _rules.allLines() < 1 ? _rules.fieldWinOf(_field, _lines) : 0;
-                return;
-            }
-        }
-        _rules.noLosingField();
-    }
-    void commit() {
-        _game.slots.assign(_field.begin(), _field.end());
-        const int win = _win * _game.betPerLine;
-        _game.setPaid(_freeSpin ? _game.paid() + _multi * win : win);
-        _rules.awardFreeGames(_game, _game.slots);
-    }
-
-private:
-    const KesterlyRules& _rules;
-    GameProperties& _game;
-    int _denomination;
-    bool _freeSpin;
-    int _lines;
-    int _multi;
-    int _reach;
-    int _win = 0;
-    // Every draw fills every cell, so the field needs no clearing first.
-    std::array<int, CELLS> _field;
-};
-
 bool KesterlyRules::decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
                                      Outcome& outcome) const {
     if (reels() != static_cast<int>(REELS) || allLines() > MAX_VALUED_LINES ||
@@ -171,7 +117,13 @@ bool KesterlyRules::decideOwnOutcome(GameProperties& game, double percentage, do
     }
     ensureLinePrefixes();
     prepareOutcome(game);
-    OwnSteps steps(*this, game, denomination);
+    // Each field valued once; a losing field pays nothing on every line, so nothing on fewer.
+    FieldSteps steps(
+        *this, game, denomination, static_cast<int>(strip().size()) - stripCut(game.freeGames),
+        static_cast<int>(strip().size()) - stripCut(0), game.lines < 1 || allLines() < 1,
+        [this](auto& numbers, int* cells, int reach) { blockFieldWith(numbers, cells, reach); },
+        [this](std::span<const int> cells, int lines) { return fieldWinOf(cells, lines); },
+        [this](std::span<const int> cells) { return fieldWinOf(cells, allLines()) == 0; });
     outcome = decideWith(steps, game, percentage, maxWin);
     return true;
 }

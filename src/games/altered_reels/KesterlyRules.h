@@ -17,7 +17,6 @@ public:
 private:
     KesterlyRules();
 
-    class OwnSteps;
     // The whole outcome in one loop over cell arrays, drawing as the steps above do, number for number.
     bool decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
                           Outcome& outcome) const override;

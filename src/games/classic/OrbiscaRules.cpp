@@ -169,65 +169,18 @@ void OrbiscaRules::buildLinePays() const {
     return _linePays.scatterPays[scatters] * lines + onLines;
 }
 
-// The outcome's steps on one field on the stack, drawn by the template's steps on cell arrays and each
-// valued once.
-class OrbiscaRules::OwnSteps {
-public:
-    OwnSteps(const OrbiscaRules& rules, GameProperties& game, int denomination)
-        : _rules(rules), _game(game), _denomination(denomination), _freeSpin(game.freeGames != 0),
-          _lines(game.lines), _multi(_freeSpin ? rules.freeSpinMulti(game) : 1) {}
-
-    std::int64_t candidateValue() {
-        // Favoured columns draw from the whole strip, so the series total cuts nothing.
-        if (_rules.tables().plainDraws) {
-            Common::PlainRun plain;
-            _rules.fieldWith(plain, _field.data(), 0);
-        } else {
-            Common::PooledRun pooled;
-            _rules.fieldWith(pooled, _field.data(), 0);
-        }
-        _win = _rules.fieldPayOf(_field, _lines);
-        const std::int64_t multi = _multi;
-        return valueInSeries(_game, multi * _game.betPerLine * _win, _denomination);
-    }
-    void drawLosing() {
-        Common::PlainRun plain;
-        for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
-            _rules.fieldWith(plain, _field.data(), 0);
-            if (_rules.fieldPayOf(_field, _rules.allLines()) == 0) {
-                // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer.
-                _win = _lines < 1 || _rules.allLines() < 1 ? _rules.fieldPayOf(_field, _lines) : 0;
-                return;
-            }
-        }
-        _rules.noLosingField();
-    }
-    void commit() {
-        _game.slots.assign(_field.begin(), _field.end());
-        const int win = _win * _game.betPerLine;
-        _game.setPaid(_freeSpin ? _game.paid() + _multi * win : win);
-        _rules.awardFreeGames(_game, _game.slots);
-    }
-
-private:
-    const OrbiscaRules& _rules;
-    GameProperties& _game;
-    int _denomination;
-    bool _freeSpin;
-    int _lines;
-    int _multi;
-    int _win = 0;
-    // Every draw fills every cell, so the field needs no clearing first.
-    std::array<int, CELLS> _field;
-};
-
 bool OrbiscaRules::decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
                                     Outcome& outcome) const {
     if (!hasFavouredColumns() || !ensureLinePays()) {
         return false;
     }
     prepareOutcome(game);
-    OwnSteps steps(*this, game, denomination);
+    // Each field valued once; a losing field pays nothing on every line, so nothing on fewer.
+    FieldSteps steps(
+        *this, game, denomination, 0, 0, game.lines < 1 || allLines() < 1,
+        [this](auto& numbers, int* cells, int reach) { fieldWith(numbers, cells, reach); },
+        [this](std::span<const int> cells, int lines) { return fieldPayOf(cells, lines); },
+        [this](std::span<const int> cells) { return fieldPayOf(cells, allLines()) == 0; });
     outcome = decideWith(steps, game, percentage, maxWin);
     return true;
 }

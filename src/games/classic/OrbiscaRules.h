@@ -28,7 +28,6 @@ public:
 private:
     OrbiscaRules();
 
-    class OwnSteps;
     // The whole outcome in one loop over cell arrays, drawing as the template's steps do, number for number,
     // and valuing lines from a table of lineWin's pays.
     bool decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,

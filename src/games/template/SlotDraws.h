@@ -3,6 +3,7 @@
 // drawn in one loop, the template's own or a game's that replaces some steps and keeps these.
 #pragma once
 
+#include "games/template/GameProperties.h"
 #include "games/template/SlotRules.h"
 #include "games/template/TableEntry.h"
 #include "shell/Common.h"
@@ -157,3 +158,68 @@ SlotRules::Outcome SlotRules::decideWith(Steps& steps, const GameProperties& gam
     steps.commit();
     return outcome;
 }
+
+// The outcome's steps on one field on the stack, for the template's own outcome and a game's whose steps
+// differ only in how a field is drawn and valued: `draw(numbers, cells, reach)` fills every cell from a run
+// of numbers, `value(cells, lines)` is the field's pay in bets per line, `isLosing(cells)` tells a losing
+// field. The strip's reaches and the free spin's multiplier are read once, each field is valued once, and a
+// losing field is valued only when `losingValued`: otherwise it pays nothing at the record's lines.
+template <class Draw, class Value, class IsLosing> class SlotRules::FieldSteps {
+public:
+    FieldSteps(const SlotRules& rules, GameProperties& game, int denomination, int reach, int losingReach,
+               bool losingValued, Draw draw, Value value, IsLosing isLosing)
+        : _rules(rules), _game(game), _denomination(denomination), _freeSpin(game.freeGames != 0),
+          _lines(game.lines), _cells(static_cast<std::size_t>(rules.cells())),
+          _multi(_freeSpin ? rules.freeSpinMulti(game) : 1), _reach(reach), _losingReach(losingReach),
+          _losingValued(losingValued), _draw(draw), _value(value), _isLosing(isLosing) {}
+
+    std::int64_t candidateValue() {
+        if (_rules._tables.plainDraws) {
+            Common::PlainRun plain;
+            _draw(plain, _field.data(), _reach);
+        } else {
+            Common::PooledRun pooled;
+            _draw(pooled, _field.data(), _reach);
+        }
+        _win = _value(field(), _lines);
+        const std::int64_t multi = _multi;
+        return valueInSeries(_game, multi * _game.betPerLine * _win, _denomination);
+    }
+    void drawLosing() {
+        Common::PlainRun plain;
+        for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
+            _draw(plain, _field.data(), _losingReach);
+            if (_isLosing(field())) {
+                _win = _losingValued ? _value(field(), _lines) : 0;
+                return;
+            }
+        }
+        _rules.noLosingField();
+    }
+    void commit() {
+        _game.slots.assign(_field.begin(), _field.begin() + static_cast<std::ptrdiff_t>(_cells));
+        const int win = _win * _game.betPerLine;
+        _game.setPaid(_freeSpin ? _game.paid() + _multi * win : win);
+        _rules.awardFreeGames(_game, _game.slots);
+    }
+
+private:
+    std::span<const int> field() const { return {_field.data(), _cells}; }
+
+    const SlotRules& _rules;
+    GameProperties& _game;
+    int _denomination;
+    bool _freeSpin;
+    int _lines;
+    std::size_t _cells;
+    int _multi;
+    int _reach;
+    int _losingReach;
+    bool _losingValued;
+    Draw _draw;
+    Value _value;
+    IsLosing _isLosing;
+    int _win = 0;
+    // Every draw fills the cells it values, so they need no clearing first.
+    std::array<int, MAX_FIELD_CELLS> _field;
+};

@@ -18,7 +18,7 @@
 namespace {
 
 // Reels never exceed this, so a line's cells fit a buffer on the stack.
-constexpr std::size_t MAX_REELS = 8;
+constexpr std::size_t MAX_REELS = SlotRules::MAX_FIELD_REELS;
 // Symbols excluded from one draw: those around a cell and the result's rows beside them.
 constexpr std::size_t MAX_EXCLUDED = 8;
 constexpr std::size_t MAX_CELLS = MAX_REELS * SlotRules::ROWS;
@@ -571,67 +571,6 @@ private:
     Field _result;
 };
 
-// The same steps for a game that keeps the template's: one field on the stack, drawn and valued without
-// virtual calls, with the strip's reach and the free spin's multiplier read once.
-class SlotRules::TemplateSteps {
-public:
-    TemplateSteps(const SlotRules& rules, GameProperties& game, int denomination)
-        : _rules(rules), _game(game), _denomination(denomination), _freeSpin(game.freeGames != 0),
-          _lines(game.lines), _cells(static_cast<std::size_t>(rules.cells())),
-          _multi(_freeSpin ? rules.freeSpinMulti(game) : 1),
-          _reach(static_cast<int>(rules.strip().size()) - rules.stripCut(game.freeGames)) {}
-
-    std::int64_t candidateValue() {
-        if (_rules._tables.plainDraws) {
-            PlainNumbers plain;
-            _rules.fieldWith(plain, _field.data(), _reach);
-        } else {
-            PooledNumbers pooled;
-            _rules.fieldWith(pooled, _field.data(), _reach);
-        }
-        _win = _rules.spinWinOf(field(), _lines, _freeSpin);
-        const std::int64_t multi = _multi;
-        return valueInSeries(_game, multi * _game.betPerLine * _win, _denomination);
-    }
-    void drawLosing() {
-        const int reach = static_cast<int>(_rules.strip().size()) - _rules.stripCut(0);
-        PlainNumbers plain;
-        for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
-            _rules.fieldWith(plain, _field.data(), reach);
-            if (_rules.isNullOf(field())) {
-                // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer;
-                // only a scatter that is wild in free spins alone values it otherwise in a paid spin.
-                _win = _rules._tables.bonusWildInFreeGames || _lines < 1 || _rules.allLines() < 1
-                           ? _rules.spinWinOf(field(), _lines, _freeSpin)
-                           : 0;
-                return;
-            }
-        }
-        _rules.noLosingField();
-    }
-    void commit() {
-        _game.slots.assign(_field.begin(), _field.begin() + static_cast<std::ptrdiff_t>(_cells));
-        const int win = _win * _game.betPerLine;
-        _game.setPaid(_freeSpin ? _game.paid() + _multi * win : win);
-        _rules.awardFreeGames(_game, _game.slots);
-    }
-
-private:
-    std::span<const int> field() const { return {_field.data(), _cells}; }
-
-    const SlotRules& _rules;
-    GameProperties& _game;
-    int _denomination;
-    bool _freeSpin;
-    int _lines;
-    std::size_t _cells;
-    int _multi;
-    int _reach;
-    int _win = 0;
-    // Every draw fills the cells it values, so they need no clearing first.
-    std::array<int, MAX_CELLS> _field;
-};
-
 bool SlotRules::drawsInOneLoop() const {
     if (_oneLoop < 0) {
         _oneLoop = _keepsTemplateSteps && _tables.reels >= 1 &&
@@ -648,7 +587,18 @@ SlotRules::Outcome SlotRules::decideOutcome(GameProperties& game, double percent
                                             int denomination) const {
     if (drawsInOneLoop()) {
         prepareOutcome(game);
-        TemplateSteps steps(*this, game, denomination);
+        // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer; only a
+        // scatter that is wild in free spins alone values it otherwise in a paid spin.
+        const bool freeSpin = game.freeGames != 0;
+        FieldSteps steps(
+            *this, game, denomination, static_cast<int>(strip().size()) - stripCut(game.freeGames),
+            static_cast<int>(strip().size()) - stripCut(0),
+            _tables.bonusWildInFreeGames || game.lines < 1 || allLines() < 1,
+            [this](auto& numbers, int* cells, int reach) { fieldWith(numbers, cells, reach); },
+            [this, freeSpin](std::span<const int> cells, int lines) {
+                return spinWinOf(cells, lines, freeSpin);
+            },
+            [this](std::span<const int> cells) { return isNullOf(cells); });
         return decideWith(steps, game, percentage, maxWin);
     }
     Outcome outcome;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -30,6 +31,9 @@ public:
     using Field = std::vector<int>; // one symbol per cell, index reel × ROWS + row, row 0 at the top
     static constexpr int ROWS = 3;
     using Column = std::array<int, ROWS>;
+    // The most reels a field drawn on the stack holds.
+    static constexpr std::size_t MAX_FIELD_REELS = 8;
+    static constexpr std::size_t MAX_FIELD_CELLS = MAX_FIELD_REELS * ROWS;
     // Candidates drawn against the budget before a spin falls back to a losing field.
     static constexpr int MAX_CANDIDATES = 1001;
     // Fields drawn in search of a losing field before the search gives up with an error: real tables find
@@ -225,6 +229,8 @@ protected:
     // last one drawn on the record. Defined in SlotDraws.h.
     template <class Steps>
     Outcome decideWith(Steps& steps, const GameProperties& game, double percentage, double maxWin) const;
+    // Steps for decideWith on one field on the stack, drawn and valued by the given functions (SlotDraws.h).
+    template <class Draw, class Value, class IsLosing> class FieldSteps;
 
     // The template's steps on plain cell arrays, shared by the virtual steps and the one-loop outcomes
     // (defined in SlotDraws.h); `Numbers` gives whole numbers below n, pooled or plain.
@@ -286,7 +292,6 @@ private:
     }
 
     class HookSteps;
-    class TemplateSteps;
     // Whether this game's outcome takes the one-loop path: it keeps the template's steps, and its tables
     // hold every entry that the loop reads unchecked.
     bool drawsInOneLoop() const;
