@@ -2,6 +2,7 @@
 #include "games/altered_reels/KesterlyRules.h"
 #include "games/altered_reels/KesterlyNumbers.h"
 #include "games/template/GameProperties.h"
+#include "games/template/OutcomeRuns.h"
 #include "games/template/ScriptedRuntime.h"
 
 #include <gtest/gtest.h>
@@ -227,40 +228,19 @@ struct DecidedSpin {
     bool operator==(const DecidedSpin&) const = default;
 };
 
-struct PlayedSpins {
-    std::vector<DecidedSpin> spins;
-    std::size_t poolLeft = 0;
-    double nextPlain = 0;
-};
-
-// Paid spins and free series at changing budgets, bets, lines and percentages, from one seeded source,
-// then what the draws left of the pool and the source.
-PlayedSpins playSpins(bool stepwise, std::uint64_t seed, int denomination) {
-    SeededRuntime rt(seed);
-    TestRecord game;
-    PlayedSpins played;
-    const std::array<double, 4> budgets{1e9, 400, 40, 0};
-    for (int i = 0; i < 600; ++i) {
-        game.betPerLine = 1 + i % 3;
-        game.lines = 1 + i % rules().allLines();
-        if (game.freeGames > 0 && ++game.freeGame > game.freeGames) {
-            game.freeGames = game.freeGame = 0;
-        }
-        if (game.freeGames == 0 && i % 100 == 50) {
-            game.freeGames = rules().tables().freeGames;
-        }
-        const double budget =
-            game.freeGames > 0 && i % 8 != 0 ? 1e9 : budgets[static_cast<std::size_t>(i / 7 % 4)];
-        const double percentage = i % 2 == 0 ? 88 : 96;
-        const SlotRules::Outcome outcome =
-            stepwise ? rules().decideOutcomeStepwise(game, percentage, budget, denomination)
-                     : rules().decideOutcome(game, percentage, budget, denomination);
-        played.spins.push_back({game.slots, game.paid(), game.freeGames, outcome.forcedLoss,
-                                outcome.candidates, outcome.budgetRefused, rules().topSlotIndex()});
-    }
-    played.poolLeft = Common::randomPoolSize();
-    played.nextPlain = Common::rand(true);
-    return played;
+PlayedOutcomes<DecidedSpin> playSpins(bool stepwise, std::uint64_t seed, int denomination) {
+    OutcomeSchedule schedule;
+    schedule.seed = seed;
+    schedule.seriesGames = rules().tables().freeGames;
+    schedule.denomination = [denomination](int) { return denomination; };
+    return playOutcomes(
+        rules(), stepwise, schedule, [] { return TestRecord(); },
+        [](const TestRecord& game, const SlotRules::Outcome& outcome, bool) {
+            return DecidedSpin{
+                game.slots,         game.paid(),           game.freeGames,        outcome.forcedLoss,
+                outcome.candidates, outcome.budgetRefused, rules().topSlotIndex()};
+        },
+        [](TestRecord&, int, bool) {}, [](TestRecord&, int) {});
 }
 
 } // namespace
@@ -271,12 +251,10 @@ TEST(KesterlyRules, TheOutcomeDrawsAndDecidesAsTheVirtualStepsDoNumberForNumber)
         int denomination;
     };
     for (const Case c : {Case{7, 10}, Case{23, 1}}) {
-        const PlayedSpins expected = playSpins(true, c.seed, c.denomination);
-        const PlayedSpins decided = playSpins(false, c.seed, c.denomination);
-        ASSERT_EQ(decided.spins.size(), expected.spins.size());
-        for (std::size_t i = 0; i < decided.spins.size(); ++i) {
-            ASSERT_EQ(decided.spins[i], expected.spins[i]) << "seed " << c.seed << ", spin " << i;
-        }
+        SCOPED_TRACE(c.seed);
+        const PlayedOutcomes<DecidedSpin> expected = playSpins(true, c.seed, c.denomination);
+        const PlayedOutcomes<DecidedSpin> decided = playSpins(false, c.seed, c.denomination);
+        expectSameOutcomes(decided, expected);
         // Every kind of outcome was met: forced losses, refusals by the budget and free spins.
         const auto met = [&](auto&& kind) {
             return std::count_if(decided.spins.begin(), decided.spins.end(), kind);
@@ -284,7 +262,5 @@ TEST(KesterlyRules, TheOutcomeDrawsAndDecidesAsTheVirtualStepsDoNumberForNumber)
         EXPECT_GT(met([](const DecidedSpin& s) { return s.forcedLoss; }), 0) << c.seed;
         EXPECT_GT(met([](const DecidedSpin& s) { return s.budgetRefused; }), 0) << c.seed;
         EXPECT_GT(met([](const DecidedSpin& s) { return s.freeGames > 0 && s.paid > 0; }), 0) << c.seed;
-        EXPECT_EQ(decided.poolLeft, expected.poolLeft) << c.seed;
-        EXPECT_EQ(decided.nextPlain, expected.nextPlain) << c.seed;
     }
 }

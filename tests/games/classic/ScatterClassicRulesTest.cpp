@@ -5,6 +5,7 @@
 #include "games/classic/OrbiscaProperties.h"
 #include "games/classic/OrbiscaRules.h"
 #include "games/classic/ScatterClassicScript.h"
+#include "games/template/OutcomeRuns.h"
 #include "games/template/ScriptedRuntime.h"
 
 #include <gtest/gtest.h>
@@ -290,38 +291,18 @@ struct DecidedSpin {
     bool operator==(const DecidedSpin&) const = default;
 };
 
-struct PlayedSpins {
-    std::vector<DecidedSpin> spins;
-    std::size_t poolLeft = 0;
-    double nextPlain = 0;
-};
-
-PlayedSpins playOrbisca(bool stepwise, std::uint64_t seed, int denomination) {
-    SeededRuntime rt(seed);
-    OrbiscaProperties game{[] {}};
-    PlayedSpins played;
-    const std::array<double, 4> budgets{1e9, 400, 40, 0};
-    for (int i = 0; i < 600; ++i) {
-        game.betPerLine = 1 + i % 3;
-        game.lines = 1 + i % orbisca().allLines();
-        if (game.freeGames > 0 && ++game.freeGame > game.freeGames) {
-            game.freeGames = game.freeGame = 0;
-        }
-        if (game.freeGames == 0 && i % 100 == 50) {
-            game.freeGames = 10;
-        }
-        const double budget =
-            game.freeGames > 0 && i % 8 != 0 ? 1e9 : budgets[static_cast<std::size_t>(i / 7 % 4)];
-        const double percentage = i % 2 == 0 ? 88 : 96;
-        const SlotRules::Outcome outcome =
-            stepwise ? orbisca().decideOutcomeStepwise(game, percentage, budget, denomination)
-                     : orbisca().decideOutcome(game, percentage, budget, denomination);
-        played.spins.push_back({game.slots, game.paid(), game.freeGames, outcome.forcedLoss,
-                                outcome.candidates, outcome.budgetRefused, orbisca().topSlotIndex()});
-    }
-    played.poolLeft = Common::randomPoolSize();
-    played.nextPlain = Common::rand(true);
-    return played;
+PlayedOutcomes<DecidedSpin> playOrbisca(bool stepwise, std::uint64_t seed, int denomination) {
+    OutcomeSchedule schedule;
+    schedule.seed = seed;
+    schedule.denomination = [denomination](int) { return denomination; };
+    return playOutcomes(
+        orbisca(), stepwise, schedule, [] { return OrbiscaProperties([] {}); },
+        [](const OrbiscaProperties& game, const SlotRules::Outcome& outcome, bool) {
+            return DecidedSpin{
+                game.slots,         game.paid(),           game.freeGames,          outcome.forcedLoss,
+                outcome.candidates, outcome.budgetRefused, orbisca().topSlotIndex()};
+        },
+        [](OrbiscaProperties&, int, bool) {}, [](OrbiscaProperties&, int) {});
 }
 
 TEST(OrbiscaOutcome, DrawsAndDecidesAsTheVirtualStepsDoNumberForNumber) {
@@ -330,12 +311,10 @@ TEST(OrbiscaOutcome, DrawsAndDecidesAsTheVirtualStepsDoNumberForNumber) {
         int denomination;
     };
     for (const Case c : {Case{7, 10}, Case{23, 1}}) {
-        const PlayedSpins expected = playOrbisca(true, c.seed, c.denomination);
-        const PlayedSpins decided = playOrbisca(false, c.seed, c.denomination);
-        ASSERT_EQ(decided.spins.size(), expected.spins.size());
-        for (std::size_t i = 0; i < decided.spins.size(); ++i) {
-            ASSERT_EQ(decided.spins[i], expected.spins[i]) << "seed " << c.seed << ", spin " << i;
-        }
+        SCOPED_TRACE(c.seed);
+        const PlayedOutcomes<DecidedSpin> expected = playOrbisca(true, c.seed, c.denomination);
+        const PlayedOutcomes<DecidedSpin> decided = playOrbisca(false, c.seed, c.denomination);
+        expectSameOutcomes(decided, expected);
         // Every kind of outcome was met: forced losses, refusals by the budget and free spins that pay.
         const auto met = [&](auto&& kind) {
             return std::count_if(decided.spins.begin(), decided.spins.end(), kind);
@@ -343,8 +322,6 @@ TEST(OrbiscaOutcome, DrawsAndDecidesAsTheVirtualStepsDoNumberForNumber) {
         EXPECT_GT(met([](const DecidedSpin& s) { return s.forcedLoss; }), 0) << c.seed;
         EXPECT_GT(met([](const DecidedSpin& s) { return s.budgetRefused; }), 0) << c.seed;
         EXPECT_GT(met([](const DecidedSpin& s) { return s.freeGames > 0 && s.paid > 0; }), 0) << c.seed;
-        EXPECT_EQ(decided.poolLeft, expected.poolLeft) << c.seed;
-        EXPECT_EQ(decided.nextPlain, expected.nextPlain) << c.seed;
     }
 }
 

@@ -3,6 +3,7 @@
 // with hearts, and forced losses only in paid spins.
 #include "games/feature_bonus/LirabelRules.h"
 #include "games/feature_bonus/LirabelProperties.h"
+#include "games/template/OutcomeRuns.h"
 #include "games/template/ScriptedRuntime.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
@@ -248,55 +249,33 @@ struct DecidedSpin {
     bool operator==(const DecidedSpin&) const = default;
 };
 
-struct PlayedSpins {
-    std::vector<DecidedSpin> spins;
-    std::size_t poolLeft = 0;
-    double nextNumber = 0;
-};
-
-// Paid spins and free series at changing budgets, bets, lines and percentages from one seeded source, each
-// decided by decideOutcome or through the virtual steps alone.
-PlayedSpins playSpins(bool stepwise) {
-    SeededRuntime seeded(1);
-    LirabelProperties record([] {});
-    PlayedSpins played;
-    const std::array<double, 4> budgets{1e9, 400, 40, 0};
-    const std::array<int, 5> lines{1, 3, 5, 7, 9};
-    for (int i = 0; i < 600; ++i) {
-        record.betPerLine = 1 + i % 3;
-        record.lines = lines[static_cast<std::size_t>(i % 5)];
-        if (record.freeGames > 0 && ++record.freeGame > record.freeGames) {
-            record.freeGames = record.freeGame = 0;
-        }
-        // A series now and then, whatever the scatters drew; half its spins have room for their hearts, and
-        // the others refuse every candidate once the series has won more than their budget.
-        if (record.freeGames == 0 && i % 100 == 50) {
-            record.freeGames = 8;
-        }
-        const double budget =
-            record.freeGames > 0 && i % 2 != 0 ? 1e9 : budgets[static_cast<std::size_t>(i / 7 % 4)];
-        const double percentage = i % 2 == 0 ? 88 : 96;
-        const SlotRules::Outcome outcome = stepwise
-                                               ? rules().decideOutcomeStepwise(record, percentage, budget, 10)
-                                               : rules().decideOutcome(record, percentage, budget, 10);
-        played.spins.push_back({record.slots, record.hearts, record.paid(), record.freeGames,
-                                outcome.forcedLoss, outcome.candidates, outcome.budgetRefused,
-                                rules().topSlotIndex(), rules().candidateValue(record, record.slots, 10)});
-    }
-    played.poolLeft = Common::randomPoolSize();
-    played.nextNumber = Common::rand();
-    return played;
+// Half a series' spins have room for their hearts, and the others refuse every candidate once the series has
+// won more than their budget.
+PlayedOutcomes<DecidedSpin> playSpins(bool stepwise) {
+    OutcomeSchedule schedule;
+    schedule.seriesGames = 8;
+    schedule.roomyEvery = 2;
+    schedule.lines = [](int spin) { return 1 + spin % 5 * 2; };
+    return playOutcomes(
+        rules(), stepwise, schedule, [] { return LirabelProperties([] {}); },
+        [](const LirabelProperties& record, const SlotRules::Outcome& outcome, bool) {
+            return DecidedSpin{record.slots,
+                               record.hearts,
+                               record.paid(),
+                               record.freeGames,
+                               outcome.forcedLoss,
+                               outcome.candidates,
+                               outcome.budgetRefused,
+                               rules().topSlotIndex(),
+                               rules().candidateValue(record, record.slots, 10)};
+        },
+        [](LirabelProperties&, int, bool) {}, [](LirabelProperties&, int) {});
 }
 
 TEST(LirabelOutcome, DecidesAsTheVirtualStepsDoWithTheSameNumbers) {
-    const PlayedSpins expected = playSpins(true);
-    const PlayedSpins decided = playSpins(false);
-    ASSERT_EQ(decided.spins.size(), expected.spins.size());
-    for (std::size_t i = 0; i < decided.spins.size(); ++i) {
-        ASSERT_EQ(decided.spins[i], expected.spins[i]) << "spin " << i;
-    }
-    EXPECT_EQ(decided.poolLeft, expected.poolLeft);
-    EXPECT_EQ(decided.nextNumber, expected.nextNumber);
+    const PlayedOutcomes<DecidedSpin> expected = playSpins(true);
+    const PlayedOutcomes<DecidedSpin> decided = playSpins(false);
+    expectSameOutcomes(decided, expected);
     // The run meets every path: hearts taken, forced losses, refused budgets and awards.
     auto count = [&](auto&& met) { return std::count_if(expected.spins.begin(), expected.spins.end(), met); };
     EXPECT_GT(count([](const DecidedSpin& s) { return s.hearts != LirabelRules::NO_HEARTS; }), 20);

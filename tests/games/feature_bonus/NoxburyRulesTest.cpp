@@ -5,6 +5,7 @@
 #include "games/feature_bonus/NoxburyRules.h"
 #include "games/feature_bonus/NoxburyProperties.h"
 #include "games/feature_bonus/NoxburySpins.h"
+#include "games/template/OutcomeRuns.h"
 #include "games/template/ScriptedRuntime.h"
 #include "shell/Common.h"
 
@@ -313,50 +314,34 @@ void PrintTo(const DecidedSpin& d, std::ostream* os) {
         << ", candidates " << d.candidates << ", refused " << d.budgetRefused << ", top slot " << d.topSlot;
 }
 
-struct PlayedSpins {
-    std::vector<DecidedSpin> spins;
-    std::size_t poolLeft = 0;
-    double nextNumber = 0;
-};
-
-// Paid spins and free series at changing budgets, bets, lines and percentages, from one seeded source.
-template <class Decide> PlayedSpins playSpins(Decide&& decide) {
-    SeededRuntime rt(11);
+// A series every 60 spins; its figures go at its end. Most free spins have room, so that their figures walk
+// and their chests pay.
+PlayedOutcomes<DecidedSpin> playSpins(bool stepwise) {
+    OutcomeSchedule schedule;
+    schedule.seed = 11;
+    schedule.seriesEvery = 60;
+    schedule.seriesGames = NoxburyRules::FREE_GAMES;
+    schedule.lines = [](int spin) { return 1 + spin % 9; };
     int saves = 0;
-    NoxburyProperties record([&saves] { ++saves; });
-    PlayedSpins played;
-    const std::array<double, 4> budgets{1e9, 400, 40, 0};
-    for (int i = 0; i < 600; ++i) {
-        record.betPerLine = 1 + i % 3;
-        record.lines = 1 + i % 9;
-        if (record.freeGames > 0 && ++record.freeGame > record.freeGames) {
-            record.freeGames = record.freeGame = 0;
-            record.cordwicks = NoxburyProperties::NO_FIGURES;
-        }
-        // A series now and then, whatever the ship and the island drew.
-        if (record.freeGames == 0 && i % 60 == 30) {
-            record.freeGames = NoxburyRules::FREE_GAMES;
-        }
-        // Most free spins have room, so that their figures walk and their chests pay.
-        const double budget =
-            record.freeGames > 0 && i % 8 != 0 ? 1e9 : budgets[static_cast<std::size_t>(i / 7 % 4)];
-        const SlotRules::Outcome outcome = decide(record, i % 2 == 0 ? 88.0 : 96.0, budget);
-        played.spins.push_back({record.slots, record.paid(), record.freeGames, record.cordwicks,
-                                record.chests, saves, outcome.forcedLoss, outcome.candidates,
-                                outcome.budgetRefused, rules().topSlotIndex()});
-    }
-    played.poolLeft = Common::randomPoolSize();
-    played.nextNumber = rt.random.next();
-    return played;
+    return playOutcomes(
+        rules(), stepwise, schedule, [&saves] { return NoxburyProperties([&saves] { ++saves; }); },
+        [&saves](const NoxburyProperties& record, const SlotRules::Outcome& outcome, bool) {
+            return DecidedSpin{record.slots,          record.paid(),      record.freeGames,
+                               record.cordwicks,      record.chests,      saves,
+                               outcome.forcedLoss,    outcome.candidates, outcome.budgetRefused,
+                               rules().topSlotIndex()};
+        },
+        [](NoxburyProperties& record, int, bool starts) {
+            if (!starts) {
+                record.cordwicks = NoxburyProperties::NO_FIGURES;
+            }
+        },
+        [](NoxburyProperties&, int) {});
 }
 
 TEST(NoxburyOutcome, TheOwnLoopDecidesAsTheStepsDoWithTheSameNumbers) {
-    const PlayedSpins expected = playSpins([](GameProperties& game, double percentage, double maxWin) {
-        return rules().decideOutcomeStepwise(game, percentage, maxWin, 10);
-    });
-    const PlayedSpins decided = playSpins([](GameProperties& game, double percentage, double maxWin) {
-        return rules().decideOutcome(game, percentage, maxWin, 10);
-    });
+    const PlayedOutcomes<DecidedSpin> expected = playSpins(true);
+    const PlayedOutcomes<DecidedSpin> decided = playSpins(false);
     // The spins meet what the loop must match: figures walking, chests paid, losing free spins.
     const auto seen = [&](auto&& shows) {
         return std::count_if(expected.spins.begin(), expected.spins.end(), shows);
@@ -364,12 +349,7 @@ TEST(NoxburyOutcome, TheOwnLoopDecidesAsTheStepsDoWithTheSameNumbers) {
     EXPECT_GT(seen([](const DecidedSpin& d) { return !d.chests.empty(); }), 0);
     EXPECT_GT(seen([](const DecidedSpin& d) { return d.freeGames > 0 && d.budgetRefused; }), 0);
     EXPECT_GT(seen([](const DecidedSpin& d) { return d.figures[3] >= 0; }), 0);
-    ASSERT_EQ(decided.spins.size(), expected.spins.size());
-    for (std::size_t i = 0; i < decided.spins.size(); ++i) {
-        ASSERT_EQ(decided.spins[i], expected.spins[i]) << "spin " << i;
-    }
-    EXPECT_EQ(decided.poolLeft, expected.poolLeft);
-    EXPECT_EQ(decided.nextNumber, expected.nextNumber);
+    expectSameOutcomes(decided, expected);
 }
 
 } // namespace

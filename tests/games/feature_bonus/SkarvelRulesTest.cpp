@@ -3,6 +3,7 @@
 // spent budget that never pays beyond it.
 #include "games/feature_bonus/SkarvelRules.h"
 #include "games/feature_bonus/SkarvelProperties.h"
+#include "games/template/OutcomeRuns.h"
 #include "games/template/ScriptedRuntime.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
@@ -195,61 +196,34 @@ void PrintTo(const DecidedSpin& spin, std::ostream* out) {
          << spin.topSlot;
 }
 
-struct PlayedSpins {
-    std::vector<DecidedSpin> spins;
-    std::size_t poolSize = 0;
-    double nextNumber = 0;
-};
-
-// Paid spins and free series at changing budgets, bets, lines and percentages, from one seeded source,
-// through the outcome's own loop or through its virtual steps alone.
-PlayedSpins playSpins(bool stepwise) {
-    SeededRuntime rt(29);
-    SkarvelProperties record([] {});
-    PlayedSpins played;
-    const std::array<double, 4> budgets{1e9, 400, 40, 0};
-    for (int i = 0; i < 600; ++i) {
-        record.betPerLine = 1 + i % 3;
-        record.lines = 1 + i % rules().allLines();
-        if (record.freeGames > 0 && ++record.freeGame > record.freeGames) {
-            record.freeGames = record.freeGame = 0;
-        }
-        // A series now and then, whatever the scatters drew, so that many free spins meet the beetle.
-        if (record.freeGames == 0 && i % 60 == 30) {
-            record.freeGames = 10;
-        }
-        // A free spin at a small budget draws every candidate, so most free spins have room.
-        const double budget =
-            record.freeGames > 0 && i % 8 != 0 ? 1e9 : budgets[static_cast<std::size_t>(i / 7 % 4)];
-        const double percentage = i % 2 == 0 ? 88 : 96;
-        const int denomination = i % 5 == 0 ? 1 : 10;
-        const bool freeSpin = record.freeGames > 0;
-        const SlotRules::Outcome outcome =
-            stepwise ? rules().decideOutcomeStepwise(record, percentage, budget, denomination)
-                     : rules().decideOutcome(record, percentage, budget, denomination);
-        played.spins.push_back({freeSpin, record.slots, record.paid(), record.freeGames, outcome.forcedLoss,
-                                outcome.candidates, outcome.budgetRefused, rules().topSlotIndex()});
-    }
-    played.poolSize = Common::randomPoolSize();
-    played.nextNumber = rt.random.next();
-    return played;
+// A series every 60 spins, so that many free spins meet the beetle, and a denomination of 1 now and then.
+PlayedOutcomes<DecidedSpin> playSpins(bool stepwise) {
+    OutcomeSchedule schedule;
+    schedule.seed = 29;
+    schedule.seriesEvery = 60;
+    schedule.denomination = [](int spin) { return spin % 5 == 0 ? 1 : 10; };
+    return playOutcomes(
+        rules(), stepwise, schedule, [] { return SkarvelProperties([] {}); },
+        [](const SkarvelProperties& record, const SlotRules::Outcome& outcome, bool freeSpin) {
+            return DecidedSpin{
+                freeSpin,           record.slots,       record.paid(),         record.freeGames,
+                outcome.forcedLoss, outcome.candidates, outcome.budgetRefused, rules().topSlotIndex()};
+        },
+        [](SkarvelProperties&, int, bool) {}, [](SkarvelProperties&, int) {});
 }
 
 TEST(SkarvelOneLoop, DecidesAsTheVirtualStepsDoWithTheSameNumbers) {
-    const PlayedSpins expected = playSpins(true);
-    const PlayedSpins decided = playSpins(false);
-    ASSERT_EQ(decided.spins.size(), expected.spins.size());
+    const PlayedOutcomes<DecidedSpin> expected = playSpins(true);
+    const PlayedOutcomes<DecidedSpin> decided = playSpins(false);
+    expectSameOutcomes(decided, expected);
     int beetles = 0;
     int refusedInSeries = 0;
-    for (std::size_t i = 0; i < decided.spins.size(); ++i) {
-        ASSERT_EQ(decided.spins[i], expected.spins[i]) << "spin " << i;
+    for (std::size_t i = 0; i < expected.spins.size(); ++i) {
         beetles += expected.spins[i].freeSpin && SkarvelRules::hasBeetle(expected.spins[i].slots) ? 1 : 0;
         refusedInSeries += expected.spins[i].freeSpin && expected.spins[i].budgetRefused ? 1 : 0;
     }
     EXPECT_GT(beetles, 0) << "free spins met the beetle";
     EXPECT_GT(refusedInSeries, 0) << "some free spins fell back to a losing field";
-    EXPECT_EQ(decided.poolSize, expected.poolSize);
-    EXPECT_EQ(decided.nextNumber, expected.nextNumber) << "both drew as many numbers";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // text.
 #include "games/feature_bonus/TessaphinRules.h"
 #include "games/feature_bonus/TessaphinProperties.h"
+#include "games/template/OutcomeRuns.h"
 #include "games/template/ScriptedRuntime.h"
 
 #include <gtest/gtest.h>
@@ -184,51 +185,39 @@ struct DecidedSpin {
     bool operator==(const DecidedSpin&) const = default;
 };
 
-// Paid spins and free series at changing budgets, bets, lines and percentages from one seeded source, then
-// the pool's size and the source's next number.
-std::vector<DecidedSpin> playSpins(bool stepwise) {
-    SeededRuntime seeded(11);
-    Record game(0, TessaphinRules::NO_BONUS, 0);
-    std::vector<DecidedSpin> spins;
-    const std::array<double, 4> budgets{1e9, 400, 40, 0};
-    for (int i = 0; i < 600; ++i) {
-        game.betPerLine = 1 + i % 3;
-        game.lines = 1 + i % rules().allLines();
-        if (game.freeGames > 0 && ++game.freeGame > game.freeGames) {
-            game.freeGames = game.freeGame = 0;
-            game.bonusSymbol = TessaphinRules::NO_BONUS;
-        }
-        // A series now and then, whatever the books drew, each with another expanding symbol.
-        if (game.freeGames == 0 && i % 100 == 50) {
-            game.freeGames = 10;
-            game.bonusSymbol = i / 100 % (TessaphinRules::LAST_BONUS_SYMBOL + 1);
-        }
-        // A free spin refused by a small budget draws every candidate, so most free spins have room.
-        const double budget =
-            game.freeGames > 0 && i % 8 != 0 ? 1e9 : budgets[static_cast<std::size_t>(i / 7 % 4)];
-        const double percentage = i % 2 == 0 ? 88 : 96;
-        const SlotRules::Outcome outcome = stepwise
-                                               ? rules().decideOutcomeStepwise(game, percentage, budget, 10)
-                                               : rules().decideOutcome(game, percentage, budget, 10);
-        spins.push_back({game.slots, game.paid(), game.freeGames, game.bonusSymbol, game.saves,
-                         outcome.forcedLoss, outcome.candidates, outcome.budgetRefused,
-                         rules().topSlotIndex()});
-    }
-    spins.push_back(
-        {{static_cast<int>(Common::randomPoolSize())}, static_cast<int>(Common::rand(true) * 1e9)});
-    return spins;
+// Each series with another expanding symbol, which goes at its end.
+PlayedOutcomes<DecidedSpin> playSpins(bool stepwise) {
+    OutcomeSchedule schedule;
+    schedule.seed = 11;
+    return playOutcomes(
+        rules(), stepwise, schedule, [] { return Record(0, TessaphinRules::NO_BONUS, 0); },
+        [](const Record& game, const SlotRules::Outcome& outcome, bool) {
+            return DecidedSpin{game.slots,
+                               game.paid(),
+                               game.freeGames,
+                               game.bonusSymbol,
+                               game.saves,
+                               outcome.forcedLoss,
+                               outcome.candidates,
+                               outcome.budgetRefused,
+                               rules().topSlotIndex()};
+        },
+        [](Record& game, int spin, bool starts) {
+            game.bonusSymbol =
+                starts ? spin / 100 % (TessaphinRules::LAST_BONUS_SYMBOL + 1) : TessaphinRules::NO_BONUS;
+        },
+        [](Record&, int) {});
 }
 
 TEST(TessaphinOutcome, DecidesAsTheVirtualStepsDoWithTheSameNumbers) {
-    const std::vector<DecidedSpin> expected = playSpins(true);
-    const std::vector<DecidedSpin> decided = playSpins(false);
-    ASSERT_EQ(decided.size(), expected.size());
+    const PlayedOutcomes<DecidedSpin> expected = playSpins(true);
+    const PlayedOutcomes<DecidedSpin> decided = playSpins(false);
+    expectSameOutcomes(decided, expected);
     int series = 0;
     int refused = 0;
-    for (std::size_t i = 0; i < decided.size(); ++i) {
-        ASSERT_EQ(decided[i], expected[i]) << "spin " << i;
-        series += expected[i].freeGames > 0 ? 1 : 0;
-        refused += expected[i].budgetRefused ? 1 : 0;
+    for (const DecidedSpin& spin : expected.spins) {
+        series += spin.freeGames > 0 ? 1 : 0;
+        refused += spin.budgetRefused ? 1 : 0;
     }
     // The run meets free spins and losing fields drawn after refused candidates.
     EXPECT_GT(series, 50);

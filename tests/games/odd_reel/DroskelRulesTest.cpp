@@ -3,6 +3,7 @@
 // losing field.
 #include "games/odd_reel/DroskelRules.h"
 #include "games/odd_reel/DroskelProperties.h"
+#include "games/template/OutcomeRuns.h"
 #include "games/template/ScriptedRuntime.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
@@ -203,14 +204,8 @@ struct DecidedSpin {
     int candidates = 0;
     bool budgetRefused = false;
     int topSlot = -1;
+    bool lapsed = false; // the frames left no losing field
     bool operator==(const DecidedSpin&) const = default;
-};
-
-struct PlayedSpins {
-    std::vector<DecidedSpin> spins;
-    std::size_t poolLeft = 0;
-    double nextNumber = 0;
-    int lapses = 0; // free spins whose frames left no losing field
 };
 
 // The frames that a free spin's start leaves: each reel's man or woman of the field before.
@@ -227,66 +222,61 @@ Frames framesLeftBy(const Field& slots) {
     return frames;
 }
 
-// Paid spins and free series at changing budgets, bets and lines from one seeded source, each decided by
-// `decide`; then what is left of the pool and the source's next number.
-template <class Decide> PlayedSpins playSpins(Decide&& decide) {
-    SeededRuntime rt(5);
-    DroskelProperties game([] {});
-    PlayedSpins played;
-    const std::array<double, 4> budgets{1e9, 400, 40, 0};
+// 700 spins; a free spin takes the frames the field before leaves, and now and then frames under which no
+// field loses, which then lapse.
+PlayedOutcomes<DecidedSpin> playSpins(bool stepwise) {
+    OutcomeSchedule schedule;
+    schedule.seed = 5;
+    schedule.spins = 700;
+    schedule.seriesGames = DroskelRules::FREE_GAMES;
+    schedule.lines = [](int spin) { return 1 + spin % 9; };
     const Frames noLosingField{-1, -1, 0, 0, 0};
-    for (int i = 0; i < 700; ++i) {
-        game.betPerLine = 1 + i % 3;
-        game.lines = 1 + i % 9;
-        if (game.freeGames > 0 && ++game.freeGame > game.freeGames) {
-            game.freeGames = game.freeGame = 0;
-            game.bonusFrames.reset();
-        }
-        if (game.freeGames == 0 && i % 100 == 50) {
-            game.freeGames = DroskelRules::FREE_GAMES;
-        }
-        if (game.freeGames > 0) {
-            game.bonusFrames = i % 8 == 0 && i % 3 == 0 ? noLosingField : framesLeftBy(game.slots);
-        }
-        // A free spin refused by a small budget draws every candidate, so most free spins have room.
-        const double budget =
-            game.freeGames > 0 && i % 8 != 0 ? 1e9 : budgets[static_cast<std::size_t>(i / 7 % 4)];
-        const bool framedAsNoLosing = game.bonusFrames == noLosingField;
-        const SlotRules::Outcome outcome = decide(game, i % 2 == 0 ? 88 : 96, budget);
-        played.lapses += framedAsNoLosing && game.bonusFrames == Frames{} ? 1 : 0;
-        played.spins.push_back({game.slots, game.paid(), game.freeGames, game.bonusFrames, outcome.forcedLoss,
-                                outcome.candidates, outcome.budgetRefused, rules().topSlotIndex()});
-    }
-    played.poolLeft = Common::randomPoolSize();
-    played.nextNumber = rt.random.next();
-    return played;
+    bool framedAsNoLosing = false;
+    return playOutcomes(
+        rules(), stepwise, schedule, [] { return DroskelProperties([] {}); },
+        [&](const DroskelProperties& game, const SlotRules::Outcome& outcome, bool) {
+            return DecidedSpin{game.slots,
+                               game.paid(),
+                               game.freeGames,
+                               game.bonusFrames,
+                               outcome.forcedLoss,
+                               outcome.candidates,
+                               outcome.budgetRefused,
+                               rules().topSlotIndex(),
+                               framedAsNoLosing && game.bonusFrames == Frames{}};
+        },
+        [](DroskelProperties& game, int, bool starts) {
+            if (!starts) {
+                game.bonusFrames.reset();
+            }
+        },
+        [&](DroskelProperties& game, int spin) {
+            if (game.freeGames > 0) {
+                game.bonusFrames = spin % 8 == 0 && spin % 3 == 0 ? noLosingField : framesLeftBy(game.slots);
+            }
+            framedAsNoLosing = game.bonusFrames == noLosingField;
+        });
 }
 
 TEST(DroskelOutcome, DecidesInItsOwnLoopAsItsStepsDoWithTheSameNumbers) {
-    const PlayedSpins expected = playSpins([](GameProperties& game, double percentage, double maxWin) {
-        return rules().decideOutcomeStepwise(game, percentage, maxWin, 10);
-    });
-    const PlayedSpins decided = playSpins([](GameProperties& game, double percentage, double maxWin) {
-        return rules().decideOutcome(game, percentage, maxWin, 10);
-    });
-    ASSERT_EQ(decided.spins.size(), expected.spins.size());
+    const PlayedOutcomes<DecidedSpin> expected = playSpins(true);
+    const PlayedOutcomes<DecidedSpin> decided = playSpins(false);
+    expectSameOutcomes(decided, expected);
     int freeSpins = 0;
     int forcedLosses = 0;
     int refused = 0;
-    for (std::size_t i = 0; i < decided.spins.size(); ++i) {
-        ASSERT_EQ(decided.spins[i], expected.spins[i]) << "spin " << i;
-        freeSpins += expected.spins[i].frames ? 1 : 0;
-        forcedLosses += expected.spins[i].forcedLoss ? 1 : 0;
-        refused += expected.spins[i].budgetRefused ? 1 : 0;
+    int lapses = 0;
+    for (const DecidedSpin& spin : expected.spins) {
+        freeSpins += spin.frames ? 1 : 0;
+        forcedLosses += spin.forcedLoss ? 1 : 0;
+        refused += spin.budgetRefused ? 1 : 0;
+        lapses += spin.lapsed ? 1 : 0;
     }
-    EXPECT_EQ(decided.poolLeft, expected.poolLeft);
-    EXPECT_EQ(decided.nextNumber, expected.nextNumber);
-    EXPECT_EQ(decided.lapses, expected.lapses);
     // The run meets every path: free spins with frames, forced losses, refusals and lapsed frames.
     EXPECT_GT(freeSpins, 100);
     EXPECT_GT(forcedLosses, 0);
     EXPECT_GT(refused, 0);
-    EXPECT_GT(expected.lapses, 0);
+    EXPECT_GT(lapses, 0);
 }
 
 TEST(DroskelRecord, StartsOnALosingFieldWithoutFramesAndSavesOnlyOnAChangeOfPaid) {
