@@ -215,52 +215,8 @@ TEST(KesterlyRules, FreeSpinsPayFourTimesUnderTheBudgetAndRetrigger) {
     EXPECT_EQ(record.freeGames, 40);
 }
 
-namespace {
-
-struct DecidedSpin {
-    SlotRules::Field slots;
-    int paid = 0;
-    int freeGames = 0;
-    bool forcedLoss = false;
-    int candidates = 0;
-    bool budgetRefused = false;
-    int topSlot = -1;
-    bool operator==(const DecidedSpin&) const = default;
-};
-
-PlayedOutcomes<DecidedSpin> playSpins(bool stepwise, std::uint64_t seed, int denomination) {
-    OutcomeSchedule schedule;
-    schedule.seed = seed;
-    schedule.seriesGames = rules().tables().freeGames;
-    schedule.denomination = [denomination](int) { return denomination; };
-    return playOutcomes(
-        rules(), stepwise, schedule, [] { return TestRecord(); },
-        [](const TestRecord& game, const SlotRules::Outcome& outcome, bool) {
-            return DecidedSpin{
-                game.slots,         game.paid(),           game.freeGames,        outcome.forcedLoss,
-                outcome.candidates, outcome.budgetRefused, rules().topSlotIndex()};
-        },
-        [](TestRecord&, int, bool) {}, [](TestRecord&, int) {});
-}
-
-} // namespace
-
 TEST(KesterlyRules, TheOutcomeDrawsAndDecidesAsTheVirtualStepsDoNumberForNumber) {
-    struct Case {
-        std::uint64_t seed;
-        int denomination;
-    };
-    for (const Case c : {Case{7, 10}, Case{23, 1}}) {
-        SCOPED_TRACE(c.seed);
-        const PlayedOutcomes<DecidedSpin> expected = playSpins(true, c.seed, c.denomination);
-        const PlayedOutcomes<DecidedSpin> decided = playSpins(false, c.seed, c.denomination);
-        expectSameOutcomes(decided, expected);
-        // Every kind of outcome was met: forced losses, refusals by the budget and free spins.
-        const auto met = [&](auto&& kind) {
-            return std::count_if(decided.spins.begin(), decided.spins.end(), kind);
-        };
-        EXPECT_GT(met([](const DecidedSpin& s) { return s.forcedLoss; }), 0) << c.seed;
-        EXPECT_GT(met([](const DecidedSpin& s) { return s.budgetRefused; }), 0) << c.seed;
-        EXPECT_GT(met([](const DecidedSpin& s) { return s.freeGames > 0 && s.paid > 0; }), 0) << c.seed;
-    }
+    OutcomeSchedule schedule;
+    schedule.seriesGames = rules().tables().freeGames;
+    expectLoopDecidesAsTheSteps(rules(), schedule, [] { return TestRecord(); });
 }

@@ -276,55 +276,12 @@ TEST(OrbiscaLineWin, PaysTheBestRunOfThreeOrMoreAnywhereOnTheLine) {
     }
 }
 
-// The scatter pays its row times the lines played, anywhere; fewer than three pay nothing.
-// Paid spins and series at changing budgets, bets, lines and percentages, from one seeded source, then what
-// the draws left of the pool and the source. Orbisca's tables award no free games, so its series are set
-// here.
-struct DecidedSpin {
-    Field slots;
-    int paid = 0;
-    int freeGames = 0;
-    bool forcedLoss = false;
-    int candidates = 0;
-    bool budgetRefused = false;
-    int topSlot = -1;
-    bool operator==(const DecidedSpin&) const = default;
-};
-
-PlayedOutcomes<DecidedSpin> playOrbisca(bool stepwise, std::uint64_t seed, int denomination) {
-    OutcomeSchedule schedule;
-    schedule.seed = seed;
-    schedule.denomination = [denomination](int) { return denomination; };
-    return playOutcomes(
-        orbisca(), stepwise, schedule, [] { return OrbiscaProperties([] {}); },
-        [](const OrbiscaProperties& game, const SlotRules::Outcome& outcome, bool) {
-            return DecidedSpin{
-                game.slots,         game.paid(),           game.freeGames,          outcome.forcedLoss,
-                outcome.candidates, outcome.budgetRefused, orbisca().topSlotIndex()};
-        },
-        [](OrbiscaProperties&, int, bool) {}, [](OrbiscaProperties&, int) {});
-}
-
+// Orbisca's tables award no free games: the schedule's series are the only ones.
 TEST(OrbiscaOutcome, DrawsAndDecidesAsTheVirtualStepsDoNumberForNumber) {
-    struct Case {
-        std::uint64_t seed;
-        int denomination;
-    };
-    for (const Case c : {Case{7, 10}, Case{23, 1}}) {
-        SCOPED_TRACE(c.seed);
-        const PlayedOutcomes<DecidedSpin> expected = playOrbisca(true, c.seed, c.denomination);
-        const PlayedOutcomes<DecidedSpin> decided = playOrbisca(false, c.seed, c.denomination);
-        expectSameOutcomes(decided, expected);
-        // Every kind of outcome was met: forced losses, refusals by the budget and free spins that pay.
-        const auto met = [&](auto&& kind) {
-            return std::count_if(decided.spins.begin(), decided.spins.end(), kind);
-        };
-        EXPECT_GT(met([](const DecidedSpin& s) { return s.forcedLoss; }), 0) << c.seed;
-        EXPECT_GT(met([](const DecidedSpin& s) { return s.budgetRefused; }), 0) << c.seed;
-        EXPECT_GT(met([](const DecidedSpin& s) { return s.freeGames > 0 && s.paid > 0; }), 0) << c.seed;
-    }
+    expectLoopDecidesAsTheSteps(orbisca(), OutcomeSchedule{}, [] { return OrbiscaProperties([] {}); });
 }
 
+// The scatter pays its row times the lines played, anywhere; fewer than three pay nothing.
 TEST(ScatterClassicWin, PaysTheScatterTimesTheLinesAndTheFirstLinesOnly) {
     // No line of the nine pays on QUIET: neighbouring columns share no symbol on any row.
     const Field quiet = fieldOf({{0, 1, 2}, {3, 4, 5}, {0, 1, 2}, {3, 4, 5}, {0, 1, 2}});

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -85,4 +86,50 @@ void expectSameOutcomes(const PlayedOutcomes<Decided>& decided, const PlayedOutc
     }
     EXPECT_EQ(decided.poolLeft, expected.poolLeft) << "both took as many pooled numbers";
     EXPECT_EQ(decided.nextNumber, expected.nextNumber) << "both drew as many plain numbers";
+}
+
+// What the template's outcome leaves on a record, for a game whose own loop touches nothing more.
+struct DecidedOutcome {
+    SlotRules::Field slots;
+    int paid = 0;
+    int freeGames = 0;
+    bool forcedLoss = false;
+    int candidates = 0;
+    bool budgetRefused = false;
+    int topSlot = -1;
+    bool operator==(const DecidedOutcome&) const = default;
+};
+
+// For such a game: the schedule from two seeds, at denominations 10 and 1, through the loop and the steps
+// alike, meeting forced losses, refusals by the budget and free spins that pay.
+template <class Make>
+void expectLoopDecidesAsTheSteps(const SlotRules& rules, OutcomeSchedule schedule, Make&& make) {
+    struct Case {
+        std::uint64_t seed;
+        int denomination;
+    };
+    for (const Case c : {Case{7, 10}, Case{23, 1}}) {
+        SCOPED_TRACE(c.seed);
+        schedule.seed = c.seed;
+        schedule.denomination = [denomination = c.denomination](int) { return denomination; };
+        const auto play = [&](bool stepwise) {
+            return playOutcomes(
+                rules, stepwise, schedule, make,
+                [&rules](const GameProperties& game, const SlotRules::Outcome& outcome, bool) {
+                    return DecidedOutcome{game.slots,          game.paid(),        game.freeGames,
+                                          outcome.forcedLoss,  outcome.candidates, outcome.budgetRefused,
+                                          rules.topSlotIndex()};
+                },
+                [](auto&, int, bool) {}, [](auto&, int) {});
+        };
+        const PlayedOutcomes<DecidedOutcome> expected = play(true);
+        const PlayedOutcomes<DecidedOutcome> decided = play(false);
+        expectSameOutcomes(decided, expected);
+        const auto met = [&](auto&& kind) {
+            return std::count_if(decided.spins.begin(), decided.spins.end(), kind);
+        };
+        EXPECT_GT(met([](const DecidedOutcome& s) { return s.forcedLoss; }), 0);
+        EXPECT_GT(met([](const DecidedOutcome& s) { return s.budgetRefused; }), 0);
+        EXPECT_GT(met([](const DecidedOutcome& s) { return s.freeGames > 0 && s.paid > 0; }), 0);
+    }
 }
