@@ -56,16 +56,8 @@ KesterlyRules::KesterlyRules() : SlotRules("Kesterly", kesterlyTables(), StepsOf
 template <class Numbers>
 [[gnu::always_inline]] inline SlotRules::Column KesterlyRules::blockColumnWith(Numbers& numbers,
                                                                                int reach) const {
-    // The template's cell draws: each symbol drawn again while it repeats one before it.
-    const int* symbols = strip().data();
-    Column drawn{};
-    drawn[0] = symbols[numbers.below(reach)];
-    do {
-        drawn[1] = symbols[numbers.below(reach)];
-    } while (drawn[1] == drawn[0]);
-    do {
-        drawn[2] = symbols[numbers.below(reach)];
-    } while (drawn[2] == drawn[0] || drawn[2] == drawn[1]);
+    // The template's cell draws.
+    Column drawn = threeDifferent(numbers, strip().data(), reach);
     if (numbers.below(2) == 1) {
         std::swap(drawn[0], drawn[2]);
     }

@@ -50,6 +50,21 @@ template <class Numbers>
 }
 
 template <class Numbers>
+[[gnu::always_inline]] inline SlotRules::Column SlotRules::threeDifferent(Numbers& numbers,
+                                                                          const int* symbols, int reach) {
+    // Each symbol is drawn again while it repeats one before it.
+    Column drawn{};
+    drawn[0] = symbols[numbers.below(reach)];
+    do {
+        drawn[1] = symbols[numbers.below(reach)];
+    } while (drawn[1] == drawn[0]);
+    do {
+        drawn[2] = symbols[numbers.below(reach)];
+    } while (drawn[2] == drawn[0] || drawn[2] == drawn[1]);
+    return drawn;
+}
+
+template <class Numbers>
 [[gnu::always_inline]] inline SlotRules::Column SlotRules::columnWith(Numbers& numbers, int reel,
                                                                       int reach) const {
     Column drawn{};
@@ -75,14 +90,7 @@ template <class Numbers>
             }
         }
     } else if (canHoldBonus(reel)) {
-        // Three different symbols, each drawn again while it repeats one before it.
-        drawn[0] = symbols[numbers.below(reach)];
-        do {
-            drawn[1] = symbols[numbers.below(reach)];
-        } while (drawn[1] == drawn[0]);
-        do {
-            drawn[2] = symbols[numbers.below(reach)];
-        } while (drawn[2] == drawn[0] || drawn[2] == drawn[1]);
+        drawn = threeDifferent(numbers, symbols, reach);
     } else {
         // The same on a reel that cannot hold the scatter, which is drawn again as well.
         const int bonus = _tables.bonusSlotIndex;

@@ -244,6 +244,8 @@ protected:
     int ticketSlot(Numbers& numbers, const int* symbols, int count, int tickets, int favoured,
                    std::span<const int> exclude) const;
     template <class Numbers> Column columnWith(Numbers& numbers, int reel, int reach) const;
+    // Three different symbols of the strip's first `reach` entries, in the order drawn.
+    template <class Numbers> static Column threeDifferent(Numbers& numbers, const int* symbols, int reach);
     template <class Numbers> static Column shuffleWith(Numbers& numbers, Column drawn);
     template <class Numbers> void fieldWith(Numbers& numbers, int* cells, int reach) const;
 

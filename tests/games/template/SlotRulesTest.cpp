@@ -6,6 +6,7 @@
 #include "games/nine_line/MariviqueRules.h"
 #include "games/odd_reel/OddReelBonus.h"
 #include "games/template/GameProperties.h"
+#include "games/template/OutcomeRuns.h"
 #include "games/template/ScriptedRuntime.h"
 #include "shell/Common.h"
 
@@ -427,16 +428,7 @@ public:
     mutable int linesValued = 0;
 };
 
-struct DecidedSpin {
-    Field slots;
-    int paid = 0;
-    int freeGames = 0;
-    bool forcedLoss = false;
-    int candidates = 0;
-    bool budgetRefused = false;
-    int topSlot = -1;
-    bool operator==(const DecidedSpin&) const = default;
-};
+using DecidedSpin = DecidedOutcome;
 
 // Paid spins and free series at changing budgets, bets and lines, from one seeded source.
 std::vector<DecidedSpin> playSpins(const SlotRules& rules, std::uint64_t seed) {
