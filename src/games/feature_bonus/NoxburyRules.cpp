@@ -187,17 +187,22 @@ int NoxburyRules::getWin(const Field& field, int lines, const std::optional<Figu
     return win;
 }
 
-std::vector<NoxburyRules::Chest> NoxburyRules::genChestsWin(const Field& field, const Figures& figures,
-                                                            bool plain) const {
-    std::vector<Chest> chests;
+template <class Numbers>
+int NoxburyRules::chestsWith(Numbers& numbers, const int* cells, const int* figureRows,
+                             std::vector<Chest>* kept) {
     const std::vector<int>& distribution = chestDistribution();
-    for (int c = 0; c < reels(); ++c) {
+    const std::vector<int>& multies = chestMulties();
+    const int picks = static_cast<int>(distribution.size());
+    int count = 0;
+    for (int c = 0; c < REELS; ++c) {
         int row = -1;
         if (c == 0) {
-            row = bonusRow(field, 0);
+            for (int r = 0; r < ROWS && row < 0; ++r) {
+                row = cells[r] == BONUS ? r : -1;
+            }
         } else {
-            const int figure = figures[static_cast<std::size_t>(c - 1)];
-            if (figure >= 0 && field[static_cast<std::size_t>(c * ROWS + figure)] != SHARK) {
+            const int figure = figureRows[c];
+            if (figure >= 0 && cells[c * ROWS + figure] != SHARK) {
                 row = figure;
             }
         }
@@ -208,16 +213,33 @@ std::vector<NoxburyRules::Chest> NoxburyRules::genChestsWin(const Field& field, 
             for (int dy = -1; dy <= 1; ++dy) {
                 const int reel = c + dx;
                 const int cellRow = row + dy;
-                if (reel < 0 || reel >= reels() || cellRow < 0 || cellRow >= ROWS ||
-                    field[static_cast<std::size_t>(reel * ROWS + cellRow)] != CHEST) {
+                if (reel < 0 || reel >= REELS || cellRow < 0 || cellRow >= ROWS ||
+                    cells[reel * ROWS + cellRow] != CHEST) {
                     continue;
                 }
-                const int pick = Common::randRange(0, static_cast<int>(distribution.size()) - 1, plain);
+                const int pick = numbers.below(picks);
                 const int multi =
-                    chestMulties()[static_cast<std::size_t>(distribution[static_cast<std::size_t>(pick)])];
-                chests.push_back({c, dx, dy, multi});
+                    multies[static_cast<std::size_t>(distribution[static_cast<std::size_t>(pick)])];
+                ++count;
+                if (kept != nullptr) {
+                    kept->push_back({c, dx, dy, multi});
+                }
             }
         }
+    }
+    return count;
+}
+
+std::vector<NoxburyRules::Chest> NoxburyRules::genChestsWin(const Field& field, const Figures& figures,
+                                                            bool plain) const {
+    std::vector<Chest> chests;
+    const std::array<int, REELS> figureRows{-1, figures[0], figures[1], figures[2], figures[3]};
+    if (plain) {
+        Common::PlainRun numbers;
+        chestsWith(numbers, field.data(), figureRows.data(), &chests);
+    } else {
+        Common::PooledRun numbers;
+        chestsWith(numbers, field.data(), figureRows.data(), &chests);
     }
     return chests;
 }
@@ -590,47 +612,8 @@ private:
         return win;
     }
 
-    // One multiplier drawn per chest beside the ship or an uneaten figure, collector by collector; the
-    // chests go into `kept` when given.
     template <class Numbers> int drawChests(Numbers& numbers, std::vector<Chest>* kept) {
-        const std::vector<int>& distribution = chestDistribution();
-        const std::vector<int>& multies = chestMulties();
-        const int picks = static_cast<int>(distribution.size());
-        int count = 0;
-        for (int c = 0; c < REELS; ++c) {
-            int row = -1;
-            if (c == 0) {
-                for (int r = 0; r < ROWS && row < 0; ++r) {
-                    row = _cells[static_cast<std::size_t>(r)] == BONUS ? r : -1;
-                }
-            } else {
-                const int figure = _figureRow[static_cast<std::size_t>(c)];
-                if (figure >= 0 && _cells[static_cast<std::size_t>(c * ROWS + figure)] != SHARK) {
-                    row = figure;
-                }
-            }
-            if (row < 0) {
-                continue;
-            }
-            for (int dx = -1; dx <= 1; ++dx) {
-                for (int dy = -1; dy <= 1; ++dy) {
-                    const int reel = c + dx;
-                    const int cellRow = row + dy;
-                    if (reel < 0 || reel >= REELS || cellRow < 0 || cellRow >= ROWS ||
-                        _cells[static_cast<std::size_t>(reel * ROWS + cellRow)] != CHEST) {
-                        continue;
-                    }
-                    const int pick = numbers.below(picks);
-                    const int multi =
-                        multies[static_cast<std::size_t>(distribution[static_cast<std::size_t>(pick)])];
-                    ++count;
-                    if (kept != nullptr) {
-                        kept->push_back({c, dx, dy, multi});
-                    }
-                }
-            }
-        }
-        return count;
+        return chestsWith(numbers, _cells.data(), _figureRow.data(), kept);
     }
 
     const NoxburyRules& _rules;

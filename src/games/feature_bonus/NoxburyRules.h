@@ -83,6 +83,11 @@ private:
     NoxburyRules();
     // The same steps in one loop, on cells of the stack and the flat line tables below.
     class OwnSteps;
+    // One multiplier drawn from `numbers` per chest beside the ship or an uneaten figure (figureRows[reel],
+    // reels 1 to 4; -1 for none), collector by collector, the chests put into `kept` when given; how many.
+    template <class Numbers>
+    static int chestsWith(Numbers& numbers, const int* cells, const int* figureRows,
+                          std::vector<Chest>* kept);
     bool decideOwnOutcome(GameProperties& game, double percentage, double maxWin, int denomination,
                           Outcome& outcome) const override;
     // Whether the line tables hold this game's line rule; built on first use.

@@ -265,58 +265,6 @@ int TessaphinRules::flatWin(const int* cells, int lines, int bonus) const {
     return win;
 }
 
-// The outcome's steps on one field on the stack, drawn by the template's draws and valued from the flat
-// tables, with the strip's reach and the expanding symbol read once.
-class TessaphinRules::OwnSteps {
-public:
-    OwnSteps(const TessaphinRules& rules, GameProperties& game, int denomination, int bonus)
-        : _rules(rules), _game(game), _denomination(denomination), _bonus(bonus), _lines(game.lines),
-          _reach(static_cast<int>(rules.strip().size()) - rules.stripCut(game.freeGames)) {}
-
-    std::int64_t candidateValue() {
-        if (_rules.tables().plainDraws) {
-            Common::PlainRun plain;
-            _rules.fieldWith(plain, _field.data(), _reach);
-        } else {
-            Common::PooledRun pooled;
-            _rules.fieldWith(pooled, _field.data(), _reach);
-        }
-        _win = _rules.flatWin(_field.data(), _lines, _bonus);
-        return valueInSeries(_game, static_cast<std::int64_t>(_game.betPerLine) * _win, _denomination);
-    }
-    void drawLosing() {
-        const int reach = static_cast<int>(_rules.strip().size()) - _rules.stripCut(0);
-        Common::PlainRun plain;
-        for (int draw = 0; draw < MAX_NULL_FIELD_DRAWS; ++draw) {
-            _rules.fieldWith(plain, _field.data(), reach);
-            if (_rules.flatWin(_field.data(), _rules.allLines(), _bonus) == 0) {
-                // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer,
-                // and a scatter or expanding pay that is zero on them is a zero entry.
-                _win = 0;
-                return;
-            }
-        }
-        _rules.noLosingField();
-    }
-    void commit() {
-        _game.slots.assign(_field.begin(), _field.end());
-        const int win = _game.betPerLine * _win;
-        _game.setPaid(_game.freeGames != 0 ? _game.paid() + win : win);
-        _rules.awardFreeGames(_game, _game.slots);
-    }
-
-private:
-    const TessaphinRules& _rules;
-    GameProperties& _game;
-    int _denomination;
-    int _bonus;
-    int _lines;
-    int _reach;
-    int _win = 0;
-    // Every draw fills all the cells it values, so they need no clearing first.
-    std::array<int, CELLS> _field;
-};
-
 bool TessaphinRules::decideOwnOutcome(GameProperties& game, double percentage, double maxWin,
                                       int denomination, Outcome& outcome) const {
     const int bonus = bonusOf(game);
@@ -324,7 +272,15 @@ bool TessaphinRules::decideOwnOutcome(GameProperties& game, double percentage, d
     if (!flatTablesReady() || game.lines < 0 || bonus >= static_cast<int>(tables().payTable.size())) {
         return false;
     }
-    OwnSteps steps(*this, game, denomination, bonus);
+    // Fields drawn by the template's draws and valued from the flat tables, the expanding symbol read once.
+    // Pays are never negative, so a field that pays nothing on every line pays nothing on fewer, and a
+    // scatter or expanding pay that is zero on them is a zero entry: a losing field is not valued again.
+    FieldSteps steps(
+        *this, game, denomination, static_cast<int>(strip().size()) - stripCut(game.freeGames),
+        static_cast<int>(strip().size()) - stripCut(0), false,
+        [this](auto& numbers, int* cells, int reach) { fieldWith(numbers, cells, reach); },
+        [this, bonus](std::span<const int> cells, int lines) { return flatWin(cells.data(), lines, bonus); },
+        [this, bonus](std::span<const int> cells) { return flatWin(cells.data(), allLines(), bonus) == 0; });
     outcome = decideWith(steps, game, percentage, maxWin);
     return true;
 }

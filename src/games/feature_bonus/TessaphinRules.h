@@ -47,7 +47,6 @@ protected:
 private:
     TessaphinRules();
 
-    class OwnSteps;
     // getWin of a drawn cell array from the flat tables; the cells come from the strip.
     int flatWin(const int* cells, int lines, int bonus) const;
     // Builds the flat tables on first use; false when the tables have a shape they do not hold.
