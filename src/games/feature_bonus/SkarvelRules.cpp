@@ -213,24 +213,10 @@ private:
         for (int reel = 0; reel < REELS; ++reel) {
             Column drawn{};
             if (reel == MIDDLE_REEL) {
-                drawn[0] = _symbols[plain.below(reach)];
-                do {
-                    drawn[1] = _symbols[plain.below(reach)];
-                } while (drawn[1] == drawn[0]);
-                do {
-                    drawn[2] = _symbols[plain.below(reach)];
-                } while (drawn[2] == drawn[0] || drawn[2] == drawn[1]);
+                drawn = threeDifferent(plain, _symbols, reach);
                 _beetle = drawn[0] == BEETLE || drawn[1] == BEETLE || drawn[2] == BEETLE;
             } else {
-                do {
-                    drawn[0] = _symbols[plain.below(reach)];
-                } while (drawn[0] == BEETLE);
-                do {
-                    drawn[1] = _symbols[plain.below(reach)];
-                } while (drawn[1] == BEETLE || drawn[1] == drawn[0]);
-                do {
-                    drawn[2] = _symbols[plain.below(reach)];
-                } while (drawn[2] == BEETLE || drawn[2] == drawn[0] || drawn[2] == drawn[1]);
+                drawn = threeDifferentWithout(plain, _symbols, reach, BEETLE);
             }
             if (_run == reel && (drawn[0] == SCATTER || drawn[1] == SCATTER || drawn[2] == SCATTER)) {
                 ++_run;

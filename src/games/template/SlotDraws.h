@@ -65,6 +65,22 @@ template <class Numbers>
 }
 
 template <class Numbers>
+[[gnu::always_inline]] inline SlotRules::Column
+SlotRules::threeDifferentWithout(Numbers& numbers, const int* symbols, int reach, int barred) {
+    Column drawn{};
+    do {
+        drawn[0] = symbols[numbers.below(reach)];
+    } while (drawn[0] == barred);
+    do {
+        drawn[1] = symbols[numbers.below(reach)];
+    } while (drawn[1] == barred || drawn[1] == drawn[0]);
+    do {
+        drawn[2] = symbols[numbers.below(reach)];
+    } while (drawn[2] == barred || drawn[2] == drawn[0] || drawn[2] == drawn[1]);
+    return drawn;
+}
+
+template <class Numbers>
 [[gnu::always_inline]] inline SlotRules::Column SlotRules::columnWith(Numbers& numbers, int reel,
                                                                       int reach) const {
     Column drawn{};
@@ -92,17 +108,8 @@ template <class Numbers>
     } else if (canHoldBonus(reel)) {
         drawn = threeDifferent(numbers, symbols, reach);
     } else {
-        // The same on a reel that cannot hold the scatter, which is drawn again as well.
-        const int bonus = _tables.bonusSlotIndex;
-        do {
-            drawn[0] = symbols[numbers.below(reach)];
-        } while (drawn[0] == bonus);
-        do {
-            drawn[1] = symbols[numbers.below(reach)];
-        } while (drawn[1] == bonus || drawn[1] == drawn[0]);
-        do {
-            drawn[2] = symbols[numbers.below(reach)];
-        } while (drawn[2] == bonus || drawn[2] == drawn[0] || drawn[2] == drawn[1]);
+        // A reel that cannot hold the scatter draws it again as well.
+        drawn = threeDifferentWithout(numbers, symbols, reach, _tables.bonusSlotIndex);
     }
     return shuffleWith(numbers, drawn);
 }

@@ -246,6 +246,9 @@ protected:
     template <class Numbers> Column columnWith(Numbers& numbers, int reel, int reach) const;
     // Three different symbols of the strip's first `reach` entries, in the order drawn.
     template <class Numbers> static Column threeDifferent(Numbers& numbers, const int* symbols, int reach);
+    // The same with `barred` drawn again as well.
+    template <class Numbers>
+    static Column threeDifferentWithout(Numbers& numbers, const int* symbols, int reach, int barred);
     template <class Numbers> static Column shuffleWith(Numbers& numbers, Column drawn);
     template <class Numbers> void fieldWith(Numbers& numbers, int* cells, int reach) const;
 
